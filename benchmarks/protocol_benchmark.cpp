@@ -1,7 +1,6 @@
 // Prints how fast the traffic monitor takes lines, how much memory a line costs, and
 // how long it takes to encode every payload of a full layout.
 #include "layoutencoder.h"
-#include "stemeditor.h"
 #include "stemtablemodel.h"
 #include "trafficmonitor.h"
 
@@ -68,7 +67,7 @@ qint64 encodeEveryPayload(const StemTableModel &table)
     for (int column : {StemTableModel::t_vk1, StemTableModel::t_vk2})
         for (int s : {0, 8})
             bytes += encoder.buildstempoint(column, s).size();
-    for (const QString &port : {StemEditor::port1(), StemEditor::port2()}) {
+    for (const QString &port : {StemTableModel::port1(), StemTableModel::port2()}) {
         for (const QString &name : encoder.buildstemarray(port))
             bytes += LayoutEncoder::stemNameBytes(name).size();
         for (const QString &name : encoder.buildtrackarray(port))

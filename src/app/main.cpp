@@ -1,7 +1,10 @@
 #include "application.h"
 #include "configstore.h"
+#include "elapsedtickclock.h"
 #include "guardedapplication.h"
 #include "mainwindow.h"
+#include "systemserialportlist.h"
+#include "timerheartbeat.h"
 #include "widgetdialogprovider.h"
 
 #include <QStandardPaths>
@@ -13,9 +16,18 @@ int main(int argc, char *argv[])
 
     ConfigStore config;
     WidgetDialogProvider dialogs;
-    Application application(config, dialogs,
-                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    qtApplication.setOutOfRangeReporter([&application] { application.reportOutOfRange(); });
+    ElapsedTickClock clock;
+    TimerHeartbeat heartbeat;
+    SystemSerialPortList serialPorts;
+    const Platform platform{dialogs,
+                            clock,
+                            heartbeat,
+                            serialPorts,
+                            NetworkEndpoints{},
+                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
+    Application application(config, platform);
+    FaultGuard &faults = application.workspace().faults();
+    qtApplication.setOutOfRangeReporter([&faults] { faults.reportOutOfRange(); });
     QObject::connect(&application, &Application::quitRequested, &qtApplication,
                      &QCoreApplication::quit, Qt::QueuedConnection);
 

@@ -9,6 +9,7 @@
 #include "stemslotchooser.h"
 #include "stemtablemodel.h"
 #include "trackformats.h"
+#include "workspace.h"
 #include "zrcombobox.h"
 #include "zrlistbox.h"
 
@@ -57,20 +58,13 @@ void deleteInFocusedText()
 
 } // namespace
 
-MainWindow::MainWindow(ConfigStore &config, DialogProvider &dialogs, const QString &documentsFolder,
-                       QWidget *parent)
+MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      m_config(config), m_stemTable(new StemTableModel(this)),
-      m_formats(new TrackFormats(config, this)),
-      m_stemNames(new StemNameList(config, u"cbstemname"_s, 0, this)),
-      m_slotChooser(new StemSlotChooser(*m_stemTable, this)),
-      m_editor(new StemEditor(*m_stemTable, *m_formats, *m_stemNames, *m_slotChooser, config,
-                              dialogs, this)),
-      m_layoutFiles(
-          new LayoutFiles(*m_stemTable, *m_editor, config, dialogs, documentsFolder, this))
+      m_workspace(workspace), m_faults(workspace.faults())
 {
+    StemEditor &editor = m_workspace.editor();
     setObjectName(windowName);
     setWindowTitle(u"VAZero-Ruv/Ovi"_s);
     setMinimumSize(64, 64);
@@ -87,28 +81,29 @@ MainWindow::MainWindow(ConfigStore &config, DialogProvider &dialogs, const QStri
     m_lbstem->setObjectName(u"lbstem"_s);
     m_lbstem->setAccessibleName(u"Stem table"_s);
     m_lbstem->horizontalHeader()->setAccessibleName(u"Stem table headings"_s);
-    m_lbstem->setModel(m_stemTable);
-    m_lbstem->setSelectionModel(&m_editor->selection());
+    m_lbstem->setModel(&m_workspace.stemTable());
+    m_lbstem->setSelectionModel(&editor.selection());
     work->addWidget(m_lbstem, 1);
-    m_panel = new StemPanel(*m_editor, *m_formats, *m_stemNames, config, central);
+    m_panel = new StemPanel(m_workspace.layout(), editor, m_workspace.formats(),
+                            m_workspace.stemNames(), m_workspace.config(), m_faults, central);
     m_panel->setObjectName(u"addModifyStem"_s);
     work->addWidget(m_panel);
     layout->addLayout(work, 1);
     setCentralWidget(central);
 
-    const auto cellClick = [this](const QModelIndex &index) {
-        m_editor->lbstem_CellClick(index.row(), index.column());
-    };
-    connect(m_lbstem, &QAbstractItemView::clicked, m_editor, cellClick);
-    connect(m_lbstem, &ZrListBox::cellKeyPressed, m_editor, cellClick);
-    connect(m_layoutFiles, &LayoutFiles::loaded, this,
-            [this](const QString &fileName) { setWindowTitle(u"ZUVudo  "_s + fileName); });
-    connect(m_editor, &StemEditor::changed, this, &MainWindow::showEditorState);
+    const auto cellClick = m_faults.guard([&editor](const QModelIndex &index) {
+        editor.lbstem_CellClick(index.row(), index.column());
+    });
+    connect(m_lbstem, &QAbstractItemView::clicked, &editor, cellClick);
+    connect(m_lbstem, &ZrListBox::cellKeyPressed, &editor, cellClick);
+    connect(&m_workspace.layoutFiles(), &LayoutFiles::loaded, this,
+            m_faults.guard(
+                [this](const QString &fileName) { setWindowTitle(u"ZUVudo  "_s + fileName); }));
+    connect(&m_workspace.layout(), &StemLayout::cbop2Changed, this,
+            m_faults.guard(this, &MainWindow::showEditorState));
 
-    // The controls open first: format keys, object fields, stem name box, table.
+    // The controls open first: format keys, then the table's columns.
     m_panel->openKeys();
-    m_formats->openObjectFields();
-    m_stemNames->open();
     Setwidths();
 }
 
@@ -186,26 +181,31 @@ QWidget *MainWindow::buildTopGroups()
     QHBoxLayout *clear = addGroup(u"Clear"_s);
     m_kclear = addButton(clear, u"All"_s, u"kclear"_s, QString());
     m_kclearSelected = addButton(clear, u"Selected"_s, u"BevelButton3"_s, QString());
-    connect(m_kclear, &QPushButton::clicked, m_editor, &StemEditor::kclear);
-    connect(m_kclearSelected, &QPushButton::clicked, m_editor, &StemEditor::clearSelected);
+    StemEditor &editor = m_workspace.editor();
+    connect(m_kclear, &QPushButton::clicked, &editor, m_faults.guard(&editor, &StemEditor::kclear));
+    connect(m_kclearSelected, &QPushButton::clicked, &editor,
+            m_faults.guard(&editor, &StemEditor::clearSelected));
 
     QHBoxLayout *disk = addGroup(u"Disk"_s);
     m_kload = addButton(disk, u"Load"_s, u"kload"_s, u"Load layout from Disc"_s);
     m_ksave = addButton(disk, u"Save"_s, u"ksave"_s, u"Save layout to disc"_s);
-    connect(m_kload, &QPushButton::clicked, m_layoutFiles, &LayoutFiles::kload);
-    connect(m_ksave, &QPushButton::clicked, m_layoutFiles, &LayoutFiles::ksave);
+    LayoutFiles &files = m_workspace.layoutFiles();
+    connect(m_kload, &QPushButton::clicked, &files, m_faults.guard(&files, &LayoutFiles::kload));
+    connect(m_ksave, &QPushButton::clicked, &files, m_faults.guard(&files, &LayoutFiles::ksave));
 
     QHBoxLayout *commsTest = addGroup(u"Communcations Test "_s);
     m_kv2view = addButton(commsTest, u"view comms"_s, u"kv2view"_s, QString());
-    connect(m_kv2view, &QPushButton::clicked, this, &MainWindow::trafficMonitorRequested);
+    connect(m_kv2view, &QPushButton::clicked, this,
+            m_faults.guard(this, &MainWindow::trafficMonitorRequested));
     m_showAll = addCheckBox(commsTest, u"show all"_s, u"showall"_s);
-    connect(m_showAll, &QCheckBox::toggled, this, &MainWindow::Setwidths);
+    connect(m_showAll, &QCheckBox::toggled, this, m_faults.guard(this, &MainWindow::Setwidths));
 
     QHBoxLayout *units = addGroup(u"VK-1/2/3"_s);
     m_vk1x2 = addCheckBox(units, u"Two VK-1/2/3's"_s, u"vk1x2"_s);
     m_cbop2 = addCheckBox(units, u"Two Protools"_s, u"cbop2"_s);
-    connect(m_vk1x2, &QCheckBox::toggled, this, &MainWindow::vk1x2_Action);
-    connect(m_cbop2, &QCheckBox::toggled, m_editor, &StemEditor::setCbop2);
+    connect(m_vk1x2, &QCheckBox::toggled, this, m_faults.guard(this, &MainWindow::vk1x2_Action));
+    StemLayout &layout = m_workspace.layout();
+    connect(m_cbop2, &QCheckBox::toggled, &layout, m_faults.guard(&layout, &StemLayout::setCbop2));
 
     rowLayout->addStretch(1);
     return row;
@@ -213,17 +213,18 @@ QWidget *MainWindow::buildTopGroups()
 
 void MainWindow::Event_Open()
 {
+    ConfigStore &config = m_workspace.config();
     QPoint position = pos();
-    m_config.getwindowpoz(position, windowName);
+    config.getwindowpoz(position, windowName);
     move(position);
     QSize size = this->size();
-    m_config.getwindowsize(size, windowName);
+    config.getwindowsize(size, windowName);
     resize(size);
 
-    m_vk1x2->setChecked(m_config.getbool(u"vk1x2"_s));
+    m_vk1x2->setChecked(config.getbool(u"vk1x2"_s));
     Setwidths();
-    m_editor->setCbop2(false);
-    m_formats->Settrkfmt(m_config.getint(u"fmtindex"_s));
+    m_workspace.layout().setCbop2(false);
+    m_workspace.formats().Settrkfmt(config.getint(u"fmtindex"_s));
     m_panel->cbstemname().setFocus();
     m_opened = true;
 }
@@ -237,12 +238,12 @@ void MainWindow::Setwidths()
 void MainWindow::showEditorState()
 {
     const QSignalBlocker blocker(m_cbop2);
-    m_cbop2->setChecked(m_editor->cbop2());
+    m_cbop2->setChecked(m_workspace.layout().cbop2());
 }
 
 void MainWindow::vk1x2_Action()
 {
-    m_config.putbool(u"vk1x2"_s, m_vk1x2->isChecked());
+    m_workspace.config().putbool(u"vk1x2"_s, m_vk1x2->isChecked());
     Setwidths();
 }
 
@@ -250,14 +251,14 @@ void MainWindow::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
     if (m_opened)
-        Event_Moved();
+        m_faults.run([this] { Event_Moved(); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     if (m_opened)
-        Event_Resized();
+        m_faults.run([this] { Event_Resized(); });
 }
 
 void MainWindow::Event_Moved()
@@ -271,12 +272,12 @@ void MainWindow::Event_Moved()
         return;
     if (*kept != pos())
         move(*kept);
-    m_config.putwindowpoz(*kept, windowName);
+    m_workspace.config().putwindowpoz(*kept, windowName);
 }
 
 void MainWindow::Event_Resized()
 {
-    m_config.putwindowsize(size(), windowName);
+    m_workspace.config().putwindowsize(size(), windowName);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

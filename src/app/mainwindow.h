@@ -2,22 +2,18 @@
 
 #include <QMainWindow>
 
-class ConfigStore;
-class DialogProvider;
-class LayoutFiles;
+class FaultGuard;
 class QAction;
 class QCheckBox;
 class QPushButton;
-class StemEditor;
-class StemNameList;
 class StemPanel;
-class StemSlotChooser;
 class StemTableModel;
-class TrackFormats;
+class Workspace;
 class ZrListBox;
 
 // The stem layout editor's window: menus, option groups, the stem table and the
-// "Add/Modify Stem" panel. The editing itself happens in the editor objects it owns.
+// "Add/Modify Stem" panel. It shows the workspace's layout and editor and hands them
+// the user's actions.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -27,19 +23,11 @@ public:
     static constexpr int defaultWidth = 1201;
     static constexpr int defaultHeight = 421;
 
-    MainWindow(ConfigStore &config, DialogProvider &dialogs, const QString &documentsFolder,
-               QWidget *parent = nullptr);
+    explicit MainWindow(Workspace &workspace, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Restores the stored geometry and options; run once the controls exist.
     void Event_Open();
-
-    StemTableModel &stemTable() { return *m_stemTable; }
-    TrackFormats &formats() { return *m_formats; }
-    StemNameList &stemNames() { return *m_stemNames; }
-    StemSlotChooser &slotChooser() { return *m_slotChooser; }
-    StemEditor &editor() { return *m_editor; }
-    LayoutFiles &layoutFiles() { return *m_layoutFiles; }
 
     ZrListBox &lbstem() { return *m_lbstem; }
     StemPanel &panel() { return *m_panel; }
@@ -75,13 +63,8 @@ private:
     void vk1x2_Action();
     void showEditorState();
 
-    ConfigStore &m_config;
-    StemTableModel *m_stemTable;
-    TrackFormats *m_formats;
-    StemNameList *m_stemNames;
-    StemSlotChooser *m_slotChooser;
-    StemEditor *m_editor;
-    LayoutFiles *m_layoutFiles;
+    Workspace &m_workspace;
+    FaultGuard &m_faults;
     ZrListBox *m_lbstem = nullptr;
     StemPanel *m_panel = nullptr;
     QCheckBox *m_showAll = nullptr;

@@ -2,7 +2,7 @@
 
 #include "configstore.h"
 #include "dialogprovider.h"
-#include "stemeditor.h"
+#include "stemlayout.h"
 #include "stemtablemodel.h"
 #include "textlines.h"
 #include "zrsr.h"
@@ -19,9 +19,9 @@ enum class Section { Stems, Option, Ignored };
 
 } // namespace
 
-LayoutFiles::LayoutFiles(StemTableModel &table, StemEditor &editor, ConfigStore &config,
-                         DialogProvider &dialogs, QString documentsFolder, QObject *parent)
-    : QObject(parent), m_table(table), m_editor(editor), m_config(config), m_dialogs(dialogs),
+LayoutFiles::LayoutFiles(StemLayout &layout, ConfigStore &config, DialogProvider &dialogs,
+                         QString documentsFolder, QObject *parent)
+    : QObject(parent), m_layout(layout), m_config(config), m_dialogs(dialogs),
       m_documentsFolder(std::move(documentsFolder))
 {
 }
@@ -74,7 +74,7 @@ void LayoutFiles::ksave()
     if (path.isEmpty())
         return;
     QByteArray content;
-    for (const QString &line : layoutLines(m_table, m_editor.cbop2()))
+    for (const QString &line : layoutLines(m_layout.table(), m_layout.cbop2()))
         content += line.toUtf8() + '\n';
 
     // Written beside the old file and renamed over it, so a failed save keeps it.
@@ -124,8 +124,8 @@ void LayoutFiles::kload()
     }
     const QString content = QString::fromUtf8(file.readAll());
 
-    m_table.removeAllRows();
+    m_layout.table().removeAllRows();
     emit loaded(QFileInfo(path).fileName());
-    if (readLayout(content, m_table))
-        m_editor.setCbop2(true);
+    if (readLayout(content, m_layout.table()))
+        m_layout.setCbop2(true);
 }

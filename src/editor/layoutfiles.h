@@ -6,7 +6,7 @@
 
 class ConfigStore;
 class DialogProvider;
-class StemEditor;
+class StemLayout;
 class StemTableModel;
 
 // Layout files: "[Stem]", one row text per table row, "[O/P2]" and the "Two
@@ -17,8 +17,8 @@ class LayoutFiles final : public QObject
     Q_DISABLE_COPY_MOVE(LayoutFiles)
 
 public:
-    LayoutFiles(StemTableModel &table, StemEditor &editor, ConfigStore &config,
-                DialogProvider &dialogs, QString documentsFolder, QObject *parent = nullptr);
+    LayoutFiles(StemLayout &layout, ConfigStore &config, DialogProvider &dialogs,
+                QString documentsFolder, QObject *parent = nullptr);
 
     static QString fileFilter();
 
@@ -40,8 +40,7 @@ signals:
     void loaded(const QString &fileName);
 
 private:
-    StemTableModel &m_table;
-    StemEditor &m_editor;
+    StemLayout &m_layout;
     ConfigStore &m_config;
     DialogProvider &m_dialogs;
     QString m_documentsFolder;

@@ -1,8 +1,9 @@
 #include "stemeditor.h"
 
-#include "configstore.h"
+#include "channellist.h"
 #include "dialogprovider.h"
 #include "numbertext.h"
+#include "stemlayout.h"
 #include "stemnamelist.h"
 #include "stemslotchooser.h"
 #include "stemtablemodel.h"
@@ -11,24 +12,20 @@
 
 using namespace Qt::StringLiterals;
 
-StemEditor::StemEditor(StemTableModel &table, TrackFormats &formats, StemNameList &names,
-                       StemSlotChooser &slotChooser, ConfigStore &config, DialogProvider &dialogs,
-                       QObject *parent)
-    : QObject(parent), m_table(table), m_formats(formats), m_names(names),
-      m_slotChooser(slotChooser), m_config(config), m_dialogs(dialogs),
+StemEditor::StemEditor(StemLayout &layout, TrackFormats &formats, StemNameList &names,
+                       StemSlotChooser &slotChooser, DialogProvider &dialogs, QObject *parent)
+    : QObject(parent), m_layout(layout), m_table(layout.table()), m_formats(formats),
+      m_names(names), m_slotChooser(slotChooser), m_dialogs(dialogs),
       // Held by value, so the model must not become its parent.
-      m_selection(&table, nullptr)
+      m_selection(&m_table, nullptr)
 {
     connect(&m_names, &StemNameList::entryChosen, this, &StemEditor::setStemText);
-}
-
-QString StemEditor::port1()
-{
-    return u"O/P#1"_s;
-}
-QString StemEditor::port2()
-{
-    return u"O/P#2 (I/P)"_s;
+    connect(&m_layout, &StemLayout::cbop2Changed, this, [this](bool on) {
+        // Without the second port only "O/P#1" can be chosen.
+        if (!on)
+            m_port2Selected = false;
+        emit changed();
+    });
 }
 
 int StemEditor::selectedRow() const
@@ -60,17 +57,6 @@ void StemEditor::selectPort2(bool selected)
     emit changed();
 }
 
-void StemEditor::setCbop2(bool on)
-{
-    if (on == m_cbop2)
-        return;
-    m_cbop2 = on;
-    m_config.putbool(u"mcnformat"_s, on);
-    if (!on)
-        m_port2Selected = false;
-    emit changed();
-}
-
 bool StemEditor::Checkstemname()
 {
     const QString text = m_stemText;
@@ -98,21 +84,10 @@ void StemEditor::kadd()
     Updatestem(row);
 }
 
-int StemEditor::channelCount(const QString &list)
-{
-    QString remaining = list;
-    int count = 0;
-    while (!remaining.isEmpty()) {
-        zrsr::splitcomma(remaining);
-        ++count;
-    }
-    return count;
-}
-
 void StemEditor::Updatestem(int row)
 {
     if (m_port2Selected)
-        setCbop2(true);
+        m_layout.setCbop2(true);
 
     QString description = m_stemText;
     const QString name = zrsr::splitcomma(description).trimmed();
@@ -123,9 +98,9 @@ void StemEditor::Updatestem(int row)
     m_table.setCell(row, StemTableModel::t_format,
                     m_formats.objectsLit() ? m_formats.pfix() : m_formats.sformat());
     m_table.setCell(row, StemTableModel::t_tracks, m_formats.trkfmt());
-    const int count = channelCount(m_formats.trkfmt());
+    const int count = channellist::channelCount(m_formats.trkfmt());
     m_table.setCell(row, StemTableModel::t_len, QString::number(count));
-    const QString port = m_port2Selected ? port2() : port1();
+    const QString port = m_port2Selected ? StemTableModel::port2() : StemTableModel::port1();
     m_table.setCell(row, StemTableModel::t_port, port);
 
     const bool last = row == m_table.rowCount() - 1;
@@ -148,11 +123,12 @@ void StemEditor::Updatestem(int row)
                         stemName.left(3) + QString::number(continuation - row));
         m_table.setCell(continuation, StemTableModel::t_len,
                         QString::number(std::min(remaining, tracksPerRow)));
-        m_table.setCell(continuation, StemTableModel::t_index, u"6"_s);
+        m_table.setCell(continuation, StemTableModel::t_index,
+                        QString::number(StemTableModel::continuationIndex));
     }
 
-    numbertracks(port1());
-    numbertracks(port2());
+    numbertracks(StemTableModel::port1());
+    numbertracks(StemTableModel::port2());
 }
 
 void StemEditor::Readstem(int row)
@@ -169,13 +145,8 @@ void StemEditor::Readstem(int row)
     m_formats.setTrkfmt(m_table.cell(row, StemTableModel::t_tracks));
     if (index == u"5"_s)
         m_formats.setOqty(m_table.cell(row, StemTableModel::t_len));
-    if (isOnPort1(row))
+    if (m_table.isOnPort(row, StemTableModel::port1()))
         selectPort2(false);
-}
-
-bool StemEditor::isOnPort1(int row) const
-{
-    return m_table.cell(row, StemTableModel::t_port).compare(port1(), Qt::CaseInsensitive) == 0;
 }
 
 void StemEditor::removeContinuationRows(int stemRow)
@@ -212,7 +183,7 @@ void StemEditor::deletecurrentstem()
 void StemEditor::kclear()
 {
     m_table.removeAllRows();
-    setCbop2(false);
+    m_layout.setCbop2(false);
 }
 
 void StemEditor::clearSelected()
@@ -243,7 +214,7 @@ void StemEditor::lbstem_CellClick(int row, int column)
             m_dialogs.showMessage(u"Must be start of stem"_s);
             return;
         }
-        selectPort2(isOnPort1(row));
+        selectPort2(m_table.isOnPort(row, StemTableModel::port1()));
         updlist();
         break;
     case StemTableModel::t_ssafe:
@@ -258,7 +229,7 @@ void StemEditor::lbstem_CellClick(int row, int column)
         m_slotChooser.Settype(m_table.cell(row, column), column, row);
         break;
     default:
-        m_updateEnabled = numbertext::numericValue(m_table.cell(row, StemTableModel::t_index)) != 6;
+        m_updateEnabled = !m_table.indexReadsAsContinuation(row);
         emit changed();
         break;
     }
@@ -269,7 +240,7 @@ void StemEditor::numbertracks(const QString &port)
     // The start-track field of O/P#1 is never shown, so both ports count from 1.
     int counter = 1;
     for (int row = 0; row < m_table.rowCount(); ++row) {
-        if (m_table.cell(row, StemTableModel::t_port).compare(port, Qt::CaseInsensitive) != 0)
+        if (!m_table.isOnPort(row, port))
             continue;
         m_table.setCell(row, StemTableModel::t_start, QString::number(counter));
         counter += std::min(tracksPerRow,

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-class ConfigStore;
 class DialogProvider;
+class StemLayout;
 class StemNameList;
 class StemSlotChooser;
 class StemTableModel;
@@ -24,12 +24,8 @@ class StemEditor final : public QObject
 public:
     static constexpr int tracksPerRow = 16;
 
-    StemEditor(StemTableModel &table, TrackFormats &formats, StemNameList &names,
-               StemSlotChooser &slotChooser, ConfigStore &config, DialogProvider &dialogs,
-               QObject *parent = nullptr);
-
-    static QString port1();
-    static QString port2();
+    StemEditor(StemLayout &layout, TrackFormats &formats, StemNameList &names,
+               StemSlotChooser &slotChooser, DialogProvider &dialogs, QObject *parent = nullptr);
 
     // The selection of the stem table, shared with its view.
     QItemSelectionModel &selection() { return m_selection; }
@@ -43,8 +39,6 @@ public:
     // The port buttons: true while "O/P#2 (I/P)" is selected.
     bool port2Selected() const { return m_port2Selected; }
     void selectPort2(bool selected);
-    bool cbop2() const { return m_cbop2; }
-    void setCbop2(bool on);
     bool updateEnabled() const { return m_updateEnabled; }
 
     bool Checkstemname();
@@ -60,27 +54,22 @@ public:
     void lbstem_CellClick(int row, int column);
     void numbertracks(const QString &port);
 
-    // The number of entries of a comma-separated list; a trailing comma adds none.
-    static int channelCount(const QString &list);
-
 signals:
     void changed();
 
 private:
-    bool isOnPort1(int row) const;
     void removeContinuationRows(int stemRow);
     // The selected row's stem without its continuation rows; a message when none is.
     std::optional<int> takeSelectedStem(const QString &noSelectionMessage);
 
+    StemLayout &m_layout;
     StemTableModel &m_table;
     TrackFormats &m_formats;
     StemNameList &m_names;
     StemSlotChooser &m_slotChooser;
-    ConfigStore &m_config;
     DialogProvider &m_dialogs;
     QItemSelectionModel m_selection;
     QString m_stemText;
     bool m_port2Selected = false;
-    bool m_cbop2 = false;
     bool m_updateEnabled = true;
 };

@@ -1,7 +1,10 @@
 #include "stempanel.h"
 
+#include "faultguard.h"
 #include "stemeditor.h"
+#include "stemlayout.h"
 #include "stemnamelist.h"
+#include "stemtablemodel.h"
 #include "trackformats.h"
 #include "zrcombobox.h"
 #include "zrkey.h"
@@ -56,9 +59,10 @@ Control &checkedAt(const std::array<Control *, size> &controls, int index)
 
 } // namespace
 
-StemPanel::StemPanel(StemEditor &editor, TrackFormats &formats, StemNameList &names,
-                     ConfigStore &config, QWidget *parent)
-    : QGroupBox(u"Add/Modify Stem"_s, parent), m_editor(editor), m_formats(formats), m_names(names)
+StemPanel::StemPanel(StemLayout &stemLayout, StemEditor &editor, TrackFormats &formats,
+                     StemNameList &names, ConfigStore &config, FaultGuard &faults, QWidget *parent)
+    : QGroupBox(u"Add/Modify Stem"_s, parent), m_layout(stemLayout), m_editor(editor),
+      m_formats(formats), m_names(names), m_faults(faults)
 {
     // A fixed width keeps the table still when texts or the second port appear.
     setFixedWidth(440);
@@ -80,13 +84,15 @@ StemPanel::StemPanel(StemEditor &editor, TrackFormats &formats, StemNameList &na
     layout->addLayout(bottom);
     layout->addStretch(1);
 
-    connect(m_kdelete, &QPushButton::clicked, &m_editor, &StemEditor::deletecurrentstem);
-    connect(m_kadd, &QPushButton::clicked, &m_editor, &StemEditor::kadd);
-    connect(m_kupdate, &QPushButton::clicked, &m_editor, &StemEditor::updlist);
+    connect(m_kdelete, &QPushButton::clicked, &m_editor,
+            m_faults.guard(&m_editor, &StemEditor::deletecurrentstem));
+    connect(m_kadd, &QPushButton::clicked, &m_editor, m_faults.guard(&m_editor, &StemEditor::kadd));
+    connect(m_kupdate, &QPushButton::clicked, &m_editor,
+            m_faults.guard(&m_editor, &StemEditor::updlist));
 
-    connect(&m_editor, &StemEditor::changed, this, &StemPanel::refresh);
-    connect(&m_formats, &TrackFormats::changed, this, &StemPanel::refresh);
-    connect(&m_names, &StemNameList::changed, this, &StemPanel::refresh);
+    connect(&m_editor, &StemEditor::changed, this, m_faults.guard(this, &StemPanel::refresh));
+    connect(&m_formats, &TrackFormats::changed, this, m_faults.guard(this, &StemPanel::refresh));
+    connect(&m_names, &StemNameList::changed, this, m_faults.guard(this, &StemPanel::refresh));
     refresh();
 }
 
@@ -110,10 +116,14 @@ QWidget *StemPanel::buildNameGroup()
     layout->addWidget(m_kstemnameAdd);
     layout->addWidget(m_kstemnameDel);
 
-    connect(m_cbstemname, &QComboBox::editTextChanged, &m_editor, &StemEditor::setStemText);
-    connect(m_cbstemname, &QComboBox::currentIndexChanged, &m_names, &StemNameList::select);
-    connect(m_kstemnameAdd, &QPushButton::clicked, &m_editor, &StemEditor::kstemname_add1);
-    connect(m_kstemnameDel, &QPushButton::clicked, &m_editor, &StemEditor::kstemname_del1);
+    connect(m_cbstemname, &QComboBox::editTextChanged, &m_editor,
+            m_faults.guard(&m_editor, &StemEditor::setStemText));
+    connect(m_cbstemname, &QComboBox::currentIndexChanged, &m_names,
+            m_faults.guard(&m_names, &StemNameList::select));
+    connect(m_kstemnameAdd, &QPushButton::clicked, &m_editor,
+            m_faults.guard(&m_editor, &StemEditor::kstemname_add1));
+    connect(m_kstemnameDel, &QPushButton::clicked, &m_editor,
+            m_faults.guard(&m_editor, &StemEditor::kstemname_del1));
     return group;
 }
 
@@ -122,7 +132,7 @@ QWidget *StemPanel::buildPortGroup()
     auto *group = new QGroupBox(u"Port  "_s, this);
     auto *layout = new QHBoxLayout(group);
     layout->setContentsMargins(compactMargins);
-    const QStringList captions{StemEditor::port1(), StemEditor::port2()};
+    const QStringList captions{StemTableModel::port1(), StemTableModel::port2()};
     for (int index = 0; index < 2; ++index) {
         auto *button = new QRadioButton(captions.at(index), group);
         button->setObjectName(u"rbport"_s + QString::number(index));
@@ -130,7 +140,8 @@ QWidget *StemPanel::buildPortGroup()
         m_rbport[std::size_t(index)] = button;
     }
     layout->addStretch(1);
-    connect(m_rbport[1], &QRadioButton::toggled, &m_editor, &StemEditor::selectPort2);
+    connect(m_rbport[1], &QRadioButton::toggled, &m_editor,
+            m_faults.guard(&m_editor, &StemEditor::selectPort2));
     return group;
 }
 
@@ -152,9 +163,11 @@ void StemPanel::buildFormatGroups(ConfigStore &config, QVBoxLayout *panelLayout)
         m_fmt[std::size_t(key)] = formatKey;
         if (key < TrackFormats::namedKeyCount)
             keyRow->addWidget(formatKey);
-        connect(formatKey, &ZrKey::action, &m_formats, [this, key] { m_formats.Formatkey(key); });
+        connect(formatKey, &ZrKey::action, &m_formats,
+                m_faults.guard([this, key] { m_formats.Formatkey(key); }));
         connect(formatKey, &ZrKey::mousedown1, &m_formats,
-                [this, key](bool contextual) { m_formats.fmt_mousedown1(key, contextual); });
+                m_faults.guard(
+                    [this, key](bool contextual) { m_formats.fmt_mousedown1(key, contextual); }));
     }
     layout->addLayout(keyRow);
 
@@ -164,7 +177,8 @@ void StemPanel::buildFormatGroups(ConfigStore &config, QVBoxLayout *panelLayout)
     m_trkfmt->setAccessibleName(u"Channel list"_s);
     m_trkfmt->installEventFilter(this);
     layout->addWidget(m_trkfmt);
-    connect(m_trkfmt, &QLineEdit::textEdited, &m_formats, &TrackFormats::setTrkfmt);
+    connect(m_trkfmt, &QLineEdit::textEdited, &m_formats,
+            m_faults.guard(&m_formats, &TrackFormats::setTrkfmt));
 
     panelLayout->addWidget(group);
 
@@ -202,12 +216,14 @@ void StemPanel::buildFormatGroups(ConfigStore &config, QVBoxLayout *panelLayout)
     objectsLayout->setColumnStretch(7, 1);
     panelLayout->addWidget(objects);
 
-    connect(m_pfix, &QLineEdit::textEdited, &m_formats, &TrackFormats::setPfix);
-    connect(m_oqty, &QLineEdit::textEdited, &m_formats, &TrackFormats::setOqty);
+    connect(m_pfix, &QLineEdit::textEdited, &m_formats,
+            m_faults.guard(&m_formats, &TrackFormats::setPfix));
+    connect(m_oqty, &QLineEdit::textEdited, &m_formats,
+            m_faults.guard(&m_formats, &TrackFormats::setOqty));
     connect(m_kincdec[0], &QPushButton::clicked, &m_formats,
-            [this] { m_formats.stepObjectQuantity(1); });
+            m_faults.guard([this] { m_formats.stepObjectQuantity(1); }));
     connect(m_kincdec[1], &QPushButton::clicked, &m_formats,
-            [this] { m_formats.stepObjectQuantity(-1); });
+            m_faults.guard([this] { m_formats.stepObjectQuantity(-1); }));
 }
 
 void StemPanel::openKeys()
@@ -232,16 +248,18 @@ QRadioButton &StemPanel::rbport(int index)
 
 bool StemPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && (watched == m_pfix || watched == m_oqty)) {
-        // Only a click or a tab into the field chooses objects, not the window
-        // becoming active again.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
-            reason == Qt::BacktabFocusReason)
-            m_formats.objectFieldFocused();
-    } else if (event->type() == QEvent::FocusOut && watched == m_trkfmt) {
-        m_formats.trkfmtLostFocus();
-    }
+    m_faults.run([&] {
+        if (event->type() == QEvent::FocusIn && (watched == m_pfix || watched == m_oqty)) {
+            // Only a click or a tab into the field chooses objects, not the window
+            // becoming active again.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                reason == Qt::BacktabFocusReason)
+                m_formats.objectFieldFocused();
+        } else if (event->type() == QEvent::FocusOut && watched == m_trkfmt) {
+            m_formats.trkfmtLostFocus();
+        }
+    });
     return QGroupBox::eventFilter(watched, event);
 }
 
@@ -268,6 +286,6 @@ void StemPanel::refresh()
         m_rbport[0]->setChecked(!m_editor.port2Selected());
         m_rbport[1]->setChecked(m_editor.port2Selected());
     }
-    m_rbport[1]->setVisible(m_editor.cbop2());
+    m_rbport[1]->setVisible(m_layout.cbop2());
     m_kupdate->setEnabled(m_editor.updateEnabled());
 }

@@ -5,11 +5,13 @@
 #include <array>
 
 class ConfigStore;
+class FaultGuard;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 class StemEditor;
+class StemLayout;
 class StemNameList;
 class TrackFormats;
 class ZrComboBox;
@@ -24,8 +26,8 @@ class StemPanel final : public QGroupBox
     Q_DISABLE_COPY_MOVE(StemPanel)
 
 public:
-    StemPanel(StemEditor &editor, TrackFormats &formats, StemNameList &names, ConfigStore &config,
-              QWidget *parent = nullptr);
+    StemPanel(StemLayout &layout, StemEditor &editor, TrackFormats &formats, StemNameList &names,
+              ConfigStore &config, FaultGuard &faults, QWidget *parent = nullptr);
 
     // Opens the lit keys; run once the panel's owner is ready for their events.
     void openKeys();
@@ -52,9 +54,11 @@ private:
     void buildFormatGroups(ConfigStore &config, QVBoxLayout *panelLayout);
     void refresh();
 
+    StemLayout &m_layout;
     StemEditor &m_editor;
     TrackFormats &m_formats;
     StemNameList &m_names;
+    FaultGuard &m_faults;
     ZrComboBox *m_cbstemname = nullptr;
     QPushButton *m_kstemnameAdd = nullptr;
     QPushButton *m_kstemnameDel = nullptr;

@@ -1,5 +1,6 @@
 #include "stemtablemodel.h"
 
+#include "numbertext.h"
 #include "zrsr.h"
 
 #include <QFont>
@@ -219,9 +220,34 @@ void StemTableModel::Rowadd(const QString &text)
     endInsertRows();
 }
 
+QString StemTableModel::port1()
+{
+    return u"O/P#1"_s;
+}
+
+QString StemTableModel::port2()
+{
+    return u"O/P#2 (I/P)"_s;
+}
+
 bool StemTableModel::isContinuationRow(int row) const
 {
-    return cell(row, t_index) == u"6"_s;
+    return cell(row, t_index) == QString::number(continuationIndex);
+}
+
+bool StemTableModel::indexReadsAsContinuation(int row) const
+{
+    return numbertext::numericValue(cell(row, t_index)) == continuationIndex;
+}
+
+bool StemTableModel::isOnPort(int row, const QString &port) const
+{
+    return cell(row, t_port).compare(port, Qt::CaseInsensitive) == 0;
+}
+
+bool StemTableModel::isExactlyOnPort(int row, const QString &port) const
+{
+    return cell(row, t_port) == port;
 }
 
 int StemTableModel::stemRowOf(int row) const

@@ -32,6 +32,7 @@ public:
     };
     static constexpr int visibleColumnCount = 12;
     static constexpr int hiddenColumn = 12;
+    static constexpr int continuationIndex = 6;
 
     explicit StemTableModel(QObject *parent = nullptr);
 
@@ -59,8 +60,19 @@ public:
     // Appends a row filled field by field from tab-separated text.
     void Rowadd(const QString &text);
 
-    // A continuation row carries tracks 17 onward of the stem above it ("Index" 6).
+    // The "Port" texts of the two output ports.
+    static QString port1();
+    static QString port2();
+
+    // A continuation row carries tracks 17 onward of the stem above it: its "Index" is
+    // the text "6".
     bool isContinuationRow(int row) const;
+    // The looser reading of the encoders and of "Update": "Index" reads as the number 6.
+    bool indexReadsAsContinuation(int row) const;
+    // The row's "Port" is `port`, letter case ignored, as the editor compares it.
+    bool isOnPort(int row, const QString &port) const;
+    // The row's "Port" is exactly `port`, as the layout messages compare it.
+    bool isExactlyOnPort(int row, const QString &port) const;
     // The stem row that `row` belongs to: itself, or the first row above it that is no
     // continuation row.
     int stemRowOf(int row) const;

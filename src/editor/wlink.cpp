@@ -1,5 +1,6 @@
 #include "wlink.h"
 
+#include "faultguard.h"
 #include "stemslotchooser.h"
 
 #include <QComboBox>
@@ -10,11 +11,11 @@
 
 using namespace Qt::StringLiterals;
 
-WLink::WLink(StemSlotChooser &chooser, QWidget *parent)
+WLink::WLink(StemSlotChooser &chooser, FaultGuard &faults, QWidget *parent)
     : PopupWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                       Qt::WindowMinimizeButtonHint,
                   parent),
-      m_chooser(chooser), m_plink(new QComboBox(this))
+      m_chooser(chooser), m_faults(faults), m_plink(new QComboBox(this))
 {
     setObjectName(u"wlink"_s);
     setWindowTitle(u"Link To"_s);
@@ -36,9 +37,12 @@ WLink::WLink(StemSlotChooser &chooser, QWidget *parent)
     buttons->addWidget(kset);
     layout->addLayout(buttons);
 
-    connect(m_plink, &QComboBox::currentIndexChanged, &m_chooser, &StemSlotChooser::choose);
-    connect(kset, &QPushButton::clicked, &m_chooser, &StemSlotChooser::kset);
-    connect(kabort, &QPushButton::clicked, &m_chooser, &StemSlotChooser::kabort);
+    connect(m_plink, &QComboBox::currentIndexChanged, &m_chooser,
+            m_faults.guard(&m_chooser, &StemSlotChooser::choose));
+    connect(kset, &QPushButton::clicked, &m_chooser,
+            m_faults.guard(&m_chooser, &StemSlotChooser::kset));
+    connect(kabort, &QPushButton::clicked, &m_chooser,
+            m_faults.guard(&m_chooser, &StemSlotChooser::kabort));
     connect(&m_chooser, &StemSlotChooser::closeRequested, this, &QWidget::hide);
 }
 

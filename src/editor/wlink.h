@@ -2,6 +2,7 @@
 
 #include "popupwindow.h"
 
+class FaultGuard;
 class QComboBox;
 class StemSlotChooser;
 
@@ -12,7 +13,7 @@ class WLink final : public PopupWindow
     Q_DISABLE_COPY_MOVE(WLink)
 
 public:
-    explicit WLink(StemSlotChooser &chooser, QWidget *parent = nullptr);
+    WLink(StemSlotChooser &chooser, FaultGuard &faults, QWidget *parent = nullptr);
 
     QComboBox &plink() { return *m_plink; }
 
@@ -21,5 +22,6 @@ public:
 
 private:
     StemSlotChooser &m_chooser;
+    FaultGuard &m_faults;
     QComboBox *m_plink;
 };

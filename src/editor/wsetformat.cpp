@@ -1,5 +1,6 @@
 #include "wsetformat.h"
 
+#include "faultguard.h"
 #include "trackformats.h"
 
 #include <QGroupBox>
@@ -26,12 +27,12 @@ QLineEdit *addFieldGroup(QVBoxLayout *layout, const QString &caption, const QStr
 
 } // namespace
 
-WSetFormat::WSetFormat(TrackFormats &formats, QWidget *parent)
+WSetFormat::WSetFormat(TrackFormats &formats, FaultGuard &faults, QWidget *parent)
     : PopupWindow(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                       Qt::WindowCloseButtonHint,
                   parent),
-      m_formats(formats)
+      m_formats(formats), m_faults(faults)
 {
     setObjectName(u"wsetformat"_s);
     setWindowTitle(u"Set Format"_s);
@@ -55,8 +56,8 @@ WSetFormat::WSetFormat(TrackFormats &formats, QWidget *parent)
     buttons->addWidget(kset);
     layout->addLayout(buttons);
 
-    connect(kabort, &QPushButton::clicked, this, &WSetFormat::kabort_Action);
-    connect(kset, &QPushButton::clicked, this, &WSetFormat::kset_Action);
+    connect(kabort, &QPushButton::clicked, this, m_faults.guard(this, &WSetFormat::kabort_Action));
+    connect(kset, &QPushButton::clicked, this, m_faults.guard(this, &WSetFormat::kset_Action));
 }
 
 void WSetFormat::setformat(int key, const QString &name, const QString &list)

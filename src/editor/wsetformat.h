@@ -2,6 +2,7 @@
 
 #include "popupwindow.h"
 
+class FaultGuard;
 class QLineEdit;
 class TrackFormats;
 
@@ -12,7 +13,7 @@ class WSetFormat final : public PopupWindow
     Q_DISABLE_COPY_MOVE(WSetFormat)
 
 public:
-    explicit WSetFormat(TrackFormats &formats, QWidget *parent = nullptr);
+    WSetFormat(TrackFormats &formats, FaultGuard &faults, QWidget *parent = nullptr);
 
     // Shows the dialog for key `key`, filled with its name and list.
     void setformat(int key, const QString &name, const QString &list);
@@ -26,6 +27,7 @@ public:
 
 private:
     TrackFormats &m_formats;
+    FaultGuard &m_faults;
     QLineEdit *m_tname;
     QLineEdit *m_tformat;
     int m_a = 0;

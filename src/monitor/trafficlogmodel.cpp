@@ -11,7 +11,7 @@ TrafficLogModel::TrafficLogModel(QObject *parent) : QAbstractListModel(parent)
 
 int TrafficLogModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_entries.size());
+    return parent.isValid() ? 0 : int(m_rows);
 }
 
 QVariant TrafficLogModel::data(const QModelIndex &index, int role) const
@@ -34,16 +34,30 @@ quint32 TrafficLogModel::prefixIndex(const QString &prefix)
 
 void TrafficLogModel::addLine(QByteArrayView bytes, const QString &prefix)
 {
-    // Stored oldest first; row 0 is the last entry, so every line goes in at row 0.
-    beginInsertRows({}, 0, 0);
     m_entries.push_back({m_bytes.size(), quint32(bytes.size()), prefixIndex(prefix)});
     m_bytes.append(bytes);
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(this, &TrafficLogModel::flush, Qt::QueuedConnection);
+    }
+}
+
+void TrafficLogModel::flush()
+{
+    m_flushQueued = false;
+    const std::size_t waiting = m_entries.size() - m_rows;
+    if (waiting == 0)
+        return;
+    // Row 0 is the newest entry, so the waiting lines become rows 0 onward.
+    beginInsertRows({}, 0, int(waiting) - 1);
+    m_rows = m_entries.size();
     endInsertRows();
 }
 
 void TrafficLogModel::clear()
 {
     beginResetModel();
+    m_rows = 0;
     m_entries.clear();
     m_entries.shrink_to_fit();
     m_bytes.clear();
@@ -53,9 +67,9 @@ void TrafficLogModel::clear()
 
 QString TrafficLogModel::line(int row) const
 {
-    if (row < 0 || std::size_t(row) >= m_entries.size())
+    if (row < 0 || std::size_t(row) >= m_rows)
         throw std::out_of_range("traffic line " + std::to_string(row));
-    const Entry &entry = m_entries[m_entries.size() - 1 - std::size_t(row)];
+    const Entry &entry = m_entries[m_rows - 1 - std::size_t(row)];
     const QByteArrayView bytes = QByteArrayView(m_bytes).sliced(entry.offset, entry.length);
     QString text = m_prefixes.at(entry.prefix);
     text.reserve(text.size() + 3 * bytes.size());

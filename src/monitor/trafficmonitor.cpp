@@ -2,15 +2,20 @@
 
 TrafficMonitor::TrafficMonitor(QObject *parent) : QObject(parent) {}
 
+bool TrafficMonitor::logging() const
+{
+    return m_showing && !m_paused;
+}
+
 void TrafficMonitor::Disp_string(QByteArrayView bytes)
 {
-    if (!m_paused)
+    if (logging())
         m_lines.addLine(bytes);
 }
 
 void TrafficMonitor::Disp_array(QByteArrayView message, const QString &prefix)
 {
-    if (m_paused)
+    if (!logging())
         return;
     qsizetype shown = 0;
     if (!message.isEmpty())

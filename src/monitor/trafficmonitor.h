@@ -5,8 +5,8 @@
 #include <QObject>
 
 // What the traffic monitor does, apart from its window: the log of device messages,
-// "Pause", and the count of replies that never came. Callers log only while the
-// window shows, which the window reports through setShowing().
+// "Pause", and the count of replies that never came. Lines are logged only while the
+// window shows, which the window reports through setShowing(); callers need not ask.
 class TrafficMonitor final : public QObject
 {
     Q_OBJECT
@@ -38,6 +38,8 @@ signals:
     void noAckCountChanged(int count);
 
 private:
+    bool logging() const;
+
     TrafficLogModel m_lines;
     bool m_showing = false;
     bool m_paused = false;

@@ -1,24 +1,26 @@
 #include "v2view.h"
 
+#include "faultguard.h"
 #include "trafficmonitor.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-V2View::V2View(TrafficMonitor &monitor, QWidget *parent)
+V2View::V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowMinimizeButtonHint),
-      m_monitor(monitor), m_v2list(new QListView(this)), m_pf(new QCheckBox(u"Pause"_s, this)),
-      m_lnoack(new QLabel(this)), m_close(new QPushButton(u"Close"_s, this)),
-      m_clear(new QPushButton(u"Clear"_s, this))
+      m_monitor(monitor), m_faults(faults), m_v2list(new QTableView(this)),
+      m_pf(new QCheckBox(u"Pause"_s, this)), m_lnoack(new QLabel(this)),
+      m_close(new QPushButton(u"Close"_s, this)), m_clear(new QPushButton(u"Clear"_s, this))
 {
     setObjectName(u"v2view"_s);
     setWindowTitle(u"Communications View"_s);
@@ -28,10 +30,19 @@ V2View::V2View(TrafficMonitor &monitor, QWidget *parent)
     m_v2list->setObjectName(u"v2list"_s);
     m_v2list->setAccessibleName(u"Device messages"_s);
     m_v2list->setModel(&monitor.lines());
-    // Every line is one row of the same height: the view then never measures them all.
-    m_v2list->setUniformItemSizes(true);
-    m_v2list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A one-column table of fixed row height places a new row without laying out the
+    // rows it already shows, which a list view does on every insertion.
     m_v2list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_v2list->horizontalHeader()->hide();
+    m_v2list->horizontalHeader()->setStretchLastSection(true);
+    m_v2list->verticalHeader()->hide();
+    m_v2list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_v2list->verticalHeader()->setDefaultSectionSize(m_v2list->fontMetrics().height() + 2);
+    m_v2list->setShowGrid(false);
+    m_v2list->setWordWrap(false);
+    m_v2list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_v2list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_v2list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pf->setObjectName(u"pf"_s);
     m_close->setObjectName(u"BevelButton1"_s);
     m_clear->setObjectName(u"BevelButton2"_s);
@@ -55,8 +66,10 @@ V2View::V2View(TrafficMonitor &monitor, QWidget *parent)
     controls->addWidget(m_close);
     layout->addLayout(controls);
 
-    connect(m_pf, &QCheckBox::toggled, &m_monitor, &TrafficMonitor::setPaused);
-    connect(m_clear, &QPushButton::clicked, &m_monitor, &TrafficMonitor::Clearall);
+    connect(m_pf, &QCheckBox::toggled, &m_monitor,
+            m_faults.guard([this](bool paused) { m_monitor.setPaused(paused); }));
+    connect(m_clear, &QPushButton::clicked, &m_monitor,
+            m_faults.guard([this] { m_monitor.Clearall(); }));
     connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
     connect(&m_monitor, &TrafficMonitor::noAckCountChanged, m_lnoack,
             [this](int count) { m_lnoack->setText(QString::number(count)); });

@@ -2,10 +2,11 @@
 
 #include <QWidget>
 
+class FaultGuard;
 class QCheckBox;
 class QLabel;
-class QListView;
 class QPushButton;
+class QTableView;
 class TrafficMonitor;
 
 // "Communications View": the traffic monitor's window, newest message on top.
@@ -15,9 +16,9 @@ class V2View final : public QWidget
     Q_DISABLE_COPY_MOVE(V2View)
 
 public:
-    explicit V2View(TrafficMonitor &monitor, QWidget *parent = nullptr);
+    V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent = nullptr);
 
-    QListView &v2list() { return *m_v2list; }
+    QTableView &v2list() { return *m_v2list; }
     QCheckBox &pf() { return *m_pf; }
     QLabel &lnoack() { return *m_lnoack; }
     QPushButton &closeButton() { return *m_close; }
@@ -29,7 +30,8 @@ protected:
 
 private:
     TrafficMonitor &m_monitor;
-    QListView *m_v2list;
+    FaultGuard &m_faults;
+    QTableView *m_v2list;
     QCheckBox *m_pf;
     QLabel *m_lnoack;
     QPushButton *m_close;

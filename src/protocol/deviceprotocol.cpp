@@ -1,10 +1,7 @@
 #include "deviceprotocol.h"
 
-#include "connectindicator.h"
-#include "layoutreplyreceiver.h"
 #include "messagesender.h"
 #include "trafficmonitor.h"
-#include "unitstatusreceiver.h"
 #include "v2sr.h"
 #include "zrsr.h"
 
@@ -33,7 +30,10 @@ quint8 byteAt(const QByteArray &message, qsizetype position)
 
 } // namespace
 
-DeviceProtocol::DeviceProtocol(TrafficMonitor &monitor) : m_monitor(monitor) {}
+DeviceProtocol::DeviceProtocol(TrafficMonitor &monitor, MessageSender &sender, QObject *parent)
+    : QObject(parent), m_monitor(monitor), m_sender(sender)
+{
+}
 
 QByteArray DeviceProtocol::configurationWrite(quint8 block, quint8 address, quint8 value)
 {
@@ -49,8 +49,7 @@ QByteArray DeviceProtocol::configurationWrite(quint8 block, quint8 address, quin
 
 void DeviceProtocol::wrteemu(quint8 block, quint8 address, quint8 value)
 {
-    if (m_sender)
-        m_sender->v2write(configurationWrite(block, address, value));
+    m_sender.v2write(configurationWrite(block, address, value));
 }
 
 qsizetype DeviceProtocol::minimumLength(QByteArrayView message)
@@ -76,8 +75,7 @@ void DeviceProtocol::parsev2(const QByteArray &message)
 {
     if (message.size() < minimumLength(message))
         return;
-    if (m_connect)
-        m_connect->setlit(true);
+    emit unitHeard();
 
     const int group = byteAt(message, 0) >> 4;
     const quint8 command = byteAt(message, 1);
@@ -90,25 +88,23 @@ void DeviceProtocol::parsev2(const QByteArray &message)
     case status:
         switch (command) {
         case acknowledgement:
-            if (m_unitStatus)
-                m_unitStatus->Rxack();
+            emit acknowledged();
             log = m_showcyclic;
             break;
         case statusReply:
-            if (byteAt(message, 2) == nameReply && m_unitStatus)
-                m_unitStatus->Rxname(message);
+            if (byteAt(message, 2) == nameReply)
+                emit nameReplied(message);
             break;
         case configurationReport:
             storeConfiguration(message);
             break;
-        case revisions:
-            if (m_unitStatus) {
-                QString caption = u"core rev - "_s;
-                for (qsizetype position = 4; position <= 7; ++position)
-                    caption += zrsr::byte2hex(byteAt(message, position)) + u' ';
-                m_unitStatus->showCoreRevision(caption);
-            }
+        case revisions: {
+            QString caption = u"core rev - "_s;
+            for (qsizetype position = 4; position <= 7; ++position)
+                caption += zrsr::byte2hex(byteAt(message, position)) + u' ';
+            emit coreRevisionReported(caption);
             break;
+        }
         case ledState:
             log = byteAt(message, 2) == ledSubCode && storeLedState(message);
             break;
@@ -120,14 +116,13 @@ void DeviceProtocol::parsev2(const QByteArray &message)
         log = m_showcyclic;
         break;
     case layoutReply:
-        if (m_layoutReplies)
-            m_layoutReplies->parsevk2(message);
+        emit layoutReplied(message);
         break;
     default:
         break;
     }
 
-    if (log && m_monitor.isShowing())
+    if (log)
         m_monitor.Disp_array(message, u"Rx-"_s);
 }
 

@@ -1,38 +1,26 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 
 #include <array>
 
-class ConnectIndicator;
-class LayoutReplyReceiver;
 class MessageSender;
 class TrafficMonitor;
-class UnitStatusReceiver;
 
-// The protocol state shared with the units: the reply wait counters, the last LED
-// state and the images of configuration blocks 0, 2 and 3. Dispatches every message
-// a unit sends to the parts of the program it concerns and logs it.
-class DeviceProtocol final
+// The protocol state shared with the units: the last LED state and the images of
+// configuration blocks 0, 2 and 3. Announces every message a unit sends to the parts
+// of the program it concerns and logs it in the traffic monitor.
+class DeviceProtocol final : public QObject
 {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DeviceProtocol)
+
 public:
     static constexpr int imageSize = 65;
     static constexpr int ledCount = 3;
 
-    explicit DeviceProtocol(TrafficMonitor &monitor);
-
-    // Receivers that do not exist yet are left out.
-    void setConnectIndicator(ConnectIndicator *indicator) { m_connect = indicator; }
-    void setLayoutReplyReceiver(LayoutReplyReceiver *receiver) { m_layoutReplies = receiver; }
-    void setUnitStatusReceiver(UnitStatusReceiver *receiver) { m_unitStatus = receiver; }
-    void setMessageSender(MessageSender *sender) { m_sender = sender; }
-
-    // Greater than 0 while a reply of the master unit (or the serial line) or of the
-    // slave unit is awaited.
-    int waitack() const { return m_waitack; }
-    void setWaitack(int count) { m_waitack = count; }
-    int waitack2() const { return m_waitack2; }
-    void setWaitack2(int count) { m_waitack2 = count; }
+    DeviceProtocol(TrafficMonitor &monitor, MessageSender &sender, QObject *parent = nullptr);
 
     bool showcyclic() const { return m_showcyclic; }
     const std::array<quint8, ledCount> &leddata() const { return m_leddata; }
@@ -51,17 +39,23 @@ public:
     // The least number of bytes a received message of this kind must have.
     static qsizetype minimumLength(QByteArrayView message);
 
+signals:
+    // Any whole message from a unit: it lights the Connect key.
+    void unitHeard();
+    void acknowledged();
+    // A unit name reply (status sub-code 3), the whole message.
+    void nameReplied(const QByteArray &message);
+    // The text for the core revision label.
+    void coreRevisionReported(const QString &caption);
+    // A group-D reply to a layout request, the whole message.
+    void layoutReplied(const QByteArray &message);
+
 private:
     void storeConfiguration(const QByteArray &message);
     bool storeLedState(const QByteArray &message);
 
     TrafficMonitor &m_monitor;
-    ConnectIndicator *m_connect = nullptr;
-    LayoutReplyReceiver *m_layoutReplies = nullptr;
-    UnitStatusReceiver *m_unitStatus = nullptr;
-    MessageSender *m_sender = nullptr;
-    int m_waitack = 0;
-    int m_waitack2 = 0;
+    MessageSender &m_sender;
     bool m_showcyclic = true;
     std::array<quint8, ledCount> m_leddata{};
     std::array<quint8, imageSize> m_uconfig{};

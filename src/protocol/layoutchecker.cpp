@@ -1,8 +1,8 @@
 #include "layoutchecker.h"
 
+#include "channellist.h"
 #include "layoutencoder.h"
 #include "numbertext.h"
-#include "stemeditor.h"
 #include "stemtablemodel.h"
 #include "zrsr.h"
 
@@ -30,8 +30,7 @@ QStringList LayoutChecker::findings() const
         checkMarks(row, StemTableModel::t_pmast, found);
         checkSlot(row, StemTableModel::t_vk1, found);
         checkSlot(row, StemTableModel::t_vk2, found);
-        if (row % LayoutEncoder::blockSize == 0 &&
-            numbertext::numericValue(m_table.cell(row, StemTableModel::t_index)) == 6)
+        if (row % LayoutEncoder::blockSize == 0 && m_table.indexReadsAsContinuation(row))
             found.append(u"%1: a continuation row at the start of a group of eight rows cannot be "
                          "linked to its stem; move the stem up or down a row."_s.arg(rowName(row)));
     }
@@ -43,7 +42,7 @@ void LayoutChecker::checkTracks(int row, QStringList &findings) const
 {
     const LayoutEncoder encoder(m_table);
     const qint64 start = numbertext::numericValue(m_table.cell(row, StemTableModel::t_start));
-    const bool port2 = m_table.cell(row, StemTableModel::t_port) == StemEditor::port2();
+    const bool port2 = m_table.isExactlyOnPort(row, StemTableModel::port2());
     const int count = encoder.getstemlen(row);
     if (count < 1)
         return;
@@ -64,7 +63,7 @@ void LayoutChecker::checkMarks(int row, int column, QStringList &findings) const
     const qint64 start = numbertext::numericValue(m_table.cell(row, StemTableModel::t_start));
     const qint64 last =
         start + numbertext::numericValue(m_table.cell(row, StemTableModel::t_len)) - 1;
-    const bool port2 = m_table.cell(row, StemTableModel::t_port) == StemEditor::port2();
+    const bool port2 = m_table.isExactlyOnPort(row, StemTableModel::port2());
     const int portTracks = 8 * (port2 ? LayoutEncoder::bitmapSize - LayoutEncoder::port1BitmapBytes
                                       : LayoutEncoder::port1BitmapBytes);
     if (start < 1 || last > portTracks)
@@ -91,16 +90,16 @@ void LayoutChecker::checkSlot(int row, int column, QStringList &findings) const
 void LayoutChecker::checkNameLists(QStringList &findings) const
 {
     // The entry number of a name travels in one byte, with 128 added for O/P#2.
-    for (const QString &port : {StemEditor::port1(), StemEditor::port2()}) {
+    for (const QString &port : {StemTableModel::port1(), StemTableModel::port2()}) {
         qsizetype stemNames = 0;
         qsizetype trackNames = 0;
         for (int row = 0; row < m_table.rowCount(); ++row) {
-            if (m_table.cell(row, StemTableModel::t_port) != port)
+            if (!m_table.isExactlyOnPort(row, port))
                 continue;
             stemNames +=
                 std::clamp(numbertext::numericValue(m_table.cell(row, StemTableModel::t_len)), 0,
                            LayoutEncoder::maxTracksPerRow);
-            trackNames += StemEditor::channelCount(m_table.cell(row, StemTableModel::t_tracks));
+            trackNames += channellist::channelCount(m_table.cell(row, StemTableModel::t_tracks));
             if (std::max(stemNames, trackNames) > maxNameEntries) {
                 findings.append(u"%1: with this row %2 has more than %3 track names, the most "
                                 "the units take on one port."_s.arg(rowName(row), port)

@@ -1,7 +1,6 @@
 #include "layoutencoder.h"
 
 #include "numbertext.h"
-#include "stemeditor.h"
 #include "stemtablemodel.h"
 #include "zrsr.h"
 
@@ -51,7 +50,7 @@ QByteArray LayoutEncoder::tx_stemtracks(int row) const
 {
     const int count = getstemlen(row);
     const int first = number(row, StemTableModel::t_start);
-    const int high = cell(row, StemTableModel::t_port) == StemEditor::port2() ? 128 : 0;
+    const int high = m_table.isExactlyOnPort(row, StemTableModel::port2()) ? 128 : 0;
     QByteArray tracks;
     for (int track = 0; track < count; ++track)
         tracks.append(byteOrNothing(first + high + track));
@@ -80,7 +79,7 @@ QByteArray LayoutEncoder::trackBitmap(int column) const
     for (int row = 0; row < m_table.rowCount(); ++row) {
         if (cell(row, column).trimmed().isEmpty())
             continue;
-        const bool port2 = cell(row, StemTableModel::t_port) == StemEditor::port2();
+        const bool port2 = m_table.isExactlyOnPort(row, StemTableModel::port2());
         const int firstByte = port2 ? port1BitmapBytes : 0;
         const int portBytes = port2 ? bitmapSize - port1BitmapBytes : port1BitmapBytes;
         // Tracks beyond the port's own bytes would mark another port's tracks.
@@ -109,7 +108,7 @@ QByteArray LayoutEncoder::buildlinks(int s) const
     QByteArray links(blockSize, char(0));
     for (int i = 1; i < blockSize; ++i) {
         const int row = s + i;
-        if (row < m_table.rowCount() && number(row, StemTableModel::t_index) == 6)
+        if (row < m_table.rowCount() && m_table.indexReadsAsContinuation(row))
             links[i - 1] = byteOrNothing(row + 1);
     }
     return links;
@@ -119,7 +118,7 @@ QStringList LayoutEncoder::buildstemarray(const QString &port) const
 {
     QStringList names;
     for (int row = 0; row < m_table.rowCount(); ++row) {
-        if (cell(row, StemTableModel::t_port) != port)
+        if (!m_table.isExactlyOnPort(row, port))
             continue;
         const int length = std::min(number(row, StemTableModel::t_len), maxTracksPerRow);
         for (int track = 0; track < length; ++track)
@@ -132,7 +131,7 @@ QStringList LayoutEncoder::buildtrackarray(const QString &port) const
 {
     QStringList names;
     for (int row = 0; row < m_table.rowCount(); ++row) {
-        if (cell(row, StemTableModel::t_port) != port)
+        if (!m_table.isExactlyOnPort(row, port))
             continue;
         QString tracks = cell(row, StemTableModel::t_tracks);
         while (!tracks.isEmpty())

@@ -3,11 +3,34 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 void WidgetDialogProvider::showMessage(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, m_parentWindow);
     box.exec();
+}
+
+CautionAnswer WidgetDialogProvider::askCaution(const CautionRequest &request)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), request.message, QMessageBox::NoButton,
+                    m_parentWindow);
+    box.setInformativeText(request.explanation);
+    const auto addButton = [&box](const QString &caption, QMessageBox::ButtonRole role) {
+        return caption.isEmpty() ? nullptr : box.addButton(caption, role);
+    };
+    QAbstractButton *action = addButton(request.actionCaption, QMessageBox::AcceptRole);
+    QAbstractButton *alternate = addButton(request.alternateCaption, QMessageBox::DestructiveRole);
+    addButton(request.cancelCaption, QMessageBox::RejectRole);
+    if (action)
+        box.setDefaultButton(static_cast<QPushButton *>(action));
+    box.exec();
+    const QAbstractButton *clicked = box.clickedButton();
+    if (clicked && clicked == action)
+        return CautionAnswer::Action;
+    if (clicked && clicked == alternate)
+        return CautionAnswer::Alternate;
+    return CautionAnswer::Cancel;
 }
 
 QString WidgetDialogProvider::askOpenFileName(const FileDialogRequest &request)

@@ -12,6 +12,7 @@ public:
     void setParentWindow(QWidget *window) { m_parentWindow = window; }
 
     void showMessage(const QString &text) override;
+    CautionAnswer askCaution(const CautionRequest &request) override;
     QString askOpenFileName(const FileDialogRequest &request) override;
     QString askSaveFileName(const FileDialogRequest &request) override;
 

@@ -2,8 +2,6 @@
 
 #include "zrkey.h"
 
-#include <mutex>
-
 namespace {
 
 QAccessibleInterface *createForZrKey(const QString &className, QObject *object)
@@ -22,8 +20,8 @@ ZrKeyAccessible::ZrKeyAccessible(ZrKey *key) : QAccessibleWidget(key, QAccessibl
 
 void ZrKeyAccessible::registerFactory()
 {
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(createForZrKey); });
+    // Qt keeps a factory once however often it is installed.
+    QAccessible::installFactory(createForZrKey);
 }
 
 QString ZrKeyAccessible::text(QAccessible::Text textType) const

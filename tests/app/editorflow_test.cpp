@@ -28,7 +28,7 @@ class EditorFlowTest : public ::testing::Test
 {
 protected:
     StemPanel &panel() { return window.panel(); }
-    StemTableModel &table() { return window.stemTable(); }
+    StemTableModel &table() { return world.workspace().stemTable(); }
 
     void typeStemText(const QString &text)
     {
@@ -70,11 +70,12 @@ protected:
         return cells;
     }
 
-    QStringList rows(MainWindow &source)
+    QStringList rows(TestWorld &source)
     {
         QStringList texts;
-        for (int row = 0; row < source.stemTable().rowCount(); ++row)
-            texts.append(source.stemTable().getrow(row));
+        const StemTableModel &table = source.workspace().stemTable();
+        for (int row = 0; row < table.rowCount(); ++row)
+            texts.append(table.getrow(row));
         return texts;
     }
 
@@ -261,8 +262,8 @@ TEST_F(EditorFlowTest, ASavedLayoutLoadsIntoAFreshWindowCellForCell)
     fresh.dialogs.fileAnswers.append(path + u".zrt"_s);
     QTest::mouseClick(&other.kload(), Qt::LeftButton);
 
-    EXPECT_EQ(rows(other), rows(window));
-    EXPECT_EQ(other.stemTable().rowCount(), 4);
+    EXPECT_EQ(rows(fresh), rows(world));
+    EXPECT_EQ(fresh.workspace().stemTable().rowCount(), 4);
     EXPECT_TRUE(other.cbop2().isChecked());
     EXPECT_EQ(other.windowTitle(), u"ZUVudo  session.zrt"_s);
 }

@@ -39,7 +39,7 @@ TEST(MainWindow, FirstStartShowsTheMessageAndDefaults)
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(window.vk1x2().isChecked());
     EXPECT_FALSE(window.showAll().isChecked());
-    EXPECT_EQ(window.stemTable().rowCount(), 0);
+    EXPECT_EQ(world.workspace().stemTable().rowCount(), 0);
 
     ZrListBox &table = window.lbstem();
     for (int column : {StemTableModel::t_vk2, StemTableModel::t_index, StemTableModel::t_tracks})
@@ -114,7 +114,7 @@ TEST(MainWindow, HiddenColumnsKeepTheirValues)
 {
     TestWorld world;
     MainWindow &window = world.start();
-    StemTableModel &table = window.stemTable();
+    StemTableModel &table = world.workspace().stemTable();
     table.Rowadd(u"Dialogue Stem\tDx\tStem 1\tStem 2\t2\tL,R\tStereo\t2\t1\t\t\tO/P#1\t"_s);
 
     ASSERT_TRUE(window.lbstem().isColumnHidden(StemTableModel::t_vk2));
@@ -126,7 +126,7 @@ TEST(MainWindow, HeadingClicksLeaveTheRowOrder)
 {
     TestWorld world;
     MainWindow &window = world.start();
-    StemTableModel &table = window.stemTable();
+    StemTableModel &table = world.workspace().stemTable();
     for (const QString &name : {u"Mx"_s, u"Dx"_s, u"Fx"_s})
         table.setCell(table.appendRow(), StemTableModel::t_name, name);
 
@@ -207,8 +207,10 @@ TEST(MainWindow, OutOfRangeInAControlIsReportedAndTheWindowGoesOn)
     TestWorld world;
     MainWindow &window = world.start();
     auto *broken = new QPushButton(u"Broken"_s, window.centralWidget());
-    QObject::connect(broken, &QPushButton::clicked,
-                     [&window] { window.stemTable().cell(5, StemTableModel::t_name); });
+    // Connected as the program connects its own handlers.
+    QObject::connect(broken, &QPushButton::clicked, world.workspace().faults().guard([&world] {
+        world.workspace().stemTable().cell(5, StemTableModel::t_name);
+    }));
     broken->show();
 
     QTest::mouseClick(broken, Qt::LeftButton);
@@ -239,15 +241,17 @@ TEST(MainWindow, ViewCommsAndV2CmdsBringUpTheTrafficMonitor)
 {
     TestWorld world;
     MainWindow &window = world.start();
-    world.application.deviceProtocol().parsev2(QByteArray::fromHex("100111"));
-    EXPECT_EQ(world.application.trafficMonitor().lines().rowCount(), 0) << "hidden: not logged";
+    world.workspace().deviceProtocol().parsev2(QByteArray::fromHex("100111"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(world.workspace().trafficMonitor().lines().rowCount(), 0) << "hidden: not logged";
 
     QTest::mouseClick(&window.kv2view(), Qt::LeftButton);
     V2View &monitor = world.application.v2view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&monitor));
     EXPECT_EQ(monitor.windowTitle(), u"Communications View"_s);
-    world.application.deviceProtocol().parsev2(QByteArray::fromHex("100111"));
-    EXPECT_EQ(world.application.trafficMonitor().lines().line(0), u"Rx-10 01 11 "_s);
+    world.workspace().deviceProtocol().parsev2(QByteArray::fromHex("100111"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(world.workspace().trafficMonitor().lines().line(0), u"Rx-10 01 11 "_s);
 
     monitor.hide();
     findAction(window, u"viewV2Cmds"_s)->trigger();

@@ -3,6 +3,7 @@
 #include "configstore.h"
 #include "scripteddialogs.h"
 #include "stemeditor.h"
+#include "stemlayout.h"
 #include "stemnamelist.h"
 #include "stemslotchooser.h"
 #include "stemtablemodel.h"
@@ -33,10 +34,11 @@ protected:
     QTemporaryDir folder;
     ConfigStore config{folder.path()};
     ScriptedDialogs dialogs;
-    StemTableModel table;
+    StemLayout layout{config};
+    StemTableModel &table = layout.table();
     QAbstractItemModelTester tester{&table, QAbstractItemModelTester::FailureReportingMode::Fatal};
     TrackFormats formats{config};
     StemNameList names{config, QStringLiteral("cbstemname"), 0};
     StemSlotChooser chooser{table};
-    StemEditor editor{table, formats, names, chooser, config, dialogs};
+    StemEditor editor{layout, formats, names, chooser, dialogs};
 };

@@ -43,7 +43,7 @@ protected:
     }
 
     QTemporaryDir documents;
-    LayoutFiles files{table, editor, config, dialogs, documents.path()};
+    LayoutFiles files{layout, config, dialogs, documents.path()};
 };
 
 TEST_F(LayoutFilesTest, TheExampleLineLoadsIntoItsCellsAndSavesBackTheSame)
@@ -80,13 +80,13 @@ TEST_F(LayoutFilesTest, EverySavedCellLoadsBack)
     save(u"round.zrt"_s);
 
     editor.kclear();
-    ASSERT_FALSE(editor.cbop2());
+    ASSERT_FALSE(layout.cbop2());
     load(u"round.zrt"_s);
     QStringList after;
     for (int row = 0; row < table.rowCount(); ++row)
         after.append(table.getrow(row));
     EXPECT_EQ(after, before);
-    EXPECT_TRUE(editor.cbop2());
+    EXPECT_TRUE(layout.cbop2());
     EXPECT_FALSE(table.cellBold(2, StemTableModel::t_ssafe)) << "bold is not saved";
 }
 
@@ -111,18 +111,18 @@ TEST_F(LayoutFilesTest, SectionsDecideWhatALineIs)
     EXPECT_EQ(column(StemTableModel::t_desc),
               (QStringList{u"Before"_s, u"[M&E] Stem"_s, u"Short"_s}));
     EXPECT_EQ(column(StemTableModel::t_name), (QStringList{u"B"_s, u"ME"_s, QString()}));
-    EXPECT_TRUE(editor.cbop2());
+    EXPECT_TRUE(layout.cbop2());
 }
 
 TEST_F(LayoutFilesTest, TheOptionOnlyEverTurnsTwoProtoolsOn)
 {
     writeFile(u"false.zrt"_s, "[Stem]\n[O/P2]\nfalse\n");
     writeFile(u"none.zrt"_s, "[Stem]\nA\tB\t\n");
-    editor.setCbop2(true);
+    layout.setCbop2(true);
     load(u"false.zrt"_s);
-    EXPECT_TRUE(editor.cbop2());
+    EXPECT_TRUE(layout.cbop2());
     load(u"none.zrt"_s);
-    EXPECT_TRUE(editor.cbop2());
+    EXPECT_TRUE(layout.cbop2());
     EXPECT_EQ(table.rowCount(), 1);
 }
 

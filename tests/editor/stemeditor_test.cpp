@@ -1,3 +1,4 @@
+#include "channellist.h"
 #include "editorfixture.h"
 
 using namespace Qt::StringLiterals;
@@ -135,7 +136,7 @@ TEST_F(StemEditorTest, ChannelCountFollowsTheCommas)
     } cases[] = {{QString(), 0}, {u"M"_s, 1},    {u"L,R"_s, 2},
                  {u"L,R,"_s, 2}, {u"L,,R"_s, 3}, {u",L"_s, 2}};
     for (const auto &testCase : cases)
-        EXPECT_EQ(StemEditor::channelCount(testCase.list), testCase.count)
+        EXPECT_EQ(channellist::channelCount(testCase.list), testCase.count)
             << testCase.list.toStdString();
 }
 
@@ -168,10 +169,10 @@ TEST_F(StemEditorTest, ClearingEmptiesTheTableOrOneRow)
     editor.clearSelected();
     EXPECT_EQ(column(StemTableModel::t_name), (QStringList{u"Ob"_s, u"Mx"_s}));
 
-    editor.setCbop2(true);
+    layout.setCbop2(true);
     editor.kclear();
     EXPECT_EQ(table.rowCount(), 0);
-    EXPECT_FALSE(editor.cbop2());
+    EXPECT_FALSE(layout.cbop2());
 }
 
 TEST_F(StemEditorTest, TracksAreNumberedPerPortInTableOrder)
@@ -179,7 +180,7 @@ TEST_F(StemEditorTest, TracksAreNumberedPerPortInTableOrder)
     addStem(u"A, One"_s, 1);
     editor.selectPort2(true);
     addStem(u"B, Two"_s, 2);
-    EXPECT_TRUE(editor.cbop2());
+    EXPECT_TRUE(layout.cbop2());
     editor.selectPort2(false);
     addObjects(u"C, Three"_s, u"O"_s, 40);
     editor.selectPort2(true);
@@ -199,7 +200,7 @@ TEST_F(StemEditorTest, ALenAbove16CountsSixteen)
     table.Rowadd(u"* Big *\tBg1\t\t\t6\t\t\t4\t\t\t\tO/P#1\t"_s);
     table.Rowadd(u"Odd\tOd\t\t\t0\t\tMono\t99\t\t\t\to/p#1\t"_s);
     table.Rowadd(u"Next\tNx\t\t\t0\t\tMono\t1\t\t\t\tO/P#1\t"_s);
-    editor.numbertracks(StemEditor::port1());
+    editor.numbertracks(StemTableModel::port1());
     EXPECT_EQ(column(StemTableModel::t_start), (QStringList{u"1"_s, u"17"_s, u"21"_s, u"37"_s}));
 }
 
@@ -211,13 +212,13 @@ TEST_F(StemEditorTest, PortClickMovesTheStemAndTurnsOnTwoProtools)
     editor.lbstem_CellClick(1, StemTableModel::t_port);
     EXPECT_EQ(table.cell(1, StemTableModel::t_port), u"O/P#2 (I/P)"_s);
     EXPECT_EQ(table.cell(1, StemTableModel::t_start), u"1"_s);
-    EXPECT_TRUE(editor.cbop2());
+    EXPECT_TRUE(layout.cbop2());
     EXPECT_TRUE(editor.port2Selected());
 
     editor.lbstem_CellClick(1, StemTableModel::t_port);
     EXPECT_EQ(table.cell(1, StemTableModel::t_port), u"O/P#1"_s);
     EXPECT_EQ(table.cell(1, StemTableModel::t_start), u"7"_s);
-    EXPECT_TRUE(editor.cbop2()) << "Two Protools stays on";
+    EXPECT_TRUE(layout.cbop2()) << "Two Protools stays on";
     EXPECT_EQ(table.rowCount(), 2);
 }
 
@@ -229,7 +230,7 @@ TEST_F(StemEditorTest, PortClickOnAContinuationRowIsRefused)
     EXPECT_EQ(dialogs.messages, QStringList{u"Must be start of stem"_s});
     EXPECT_EQ(table.getrow(1), before);
     EXPECT_EQ(editor.selectedRow(), 1);
-    EXPECT_FALSE(editor.cbop2());
+    EXPECT_FALSE(layout.cbop2());
 }
 
 TEST_F(StemEditorTest, SafeAndPrintMasterClicksToggleAndStayBold)
@@ -266,7 +267,7 @@ TEST_F(StemEditorTest, ReadingARowFillsThePanel)
     EXPECT_EQ(formats.litKey(), TrackFormats::objectsKey);
     EXPECT_EQ(formats.pfix(), u"Ch"_s);
     EXPECT_EQ(formats.oqty(), u"24"_s);
-    EXPECT_EQ(StemEditor::channelCount(formats.trkfmt()), 24);
+    EXPECT_EQ(channellist::channelCount(formats.trkfmt()), 24);
 
     editor.lbstem_CellClick(2, StemTableModel::t_name);
     EXPECT_EQ(formats.litKey(), 2);

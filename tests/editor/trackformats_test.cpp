@@ -1,3 +1,4 @@
+#include "channellist.h"
 #include "editorfixture.h"
 
 #include <QSignalSpy>
@@ -85,7 +86,7 @@ TEST_F(TrackFormatsTest, PlusAndMinusStayBetweenTwoAnd128)
         EXPECT_EQ(formats.oqty(), testCase.after) << testCase.before.toStdString();
         EXPECT_EQ(formats.litKey(), testCase.litKey) << testCase.before.toStdString();
         if (testCase.litKey == TrackFormats::objectsKey) {
-            EXPECT_EQ(StemEditor::channelCount(formats.trkfmt()), testCase.after.toInt());
+            EXPECT_EQ(channellist::channelCount(formats.trkfmt()), testCase.after.toInt());
         }
     }
 }
@@ -168,7 +169,7 @@ TEST_F(TrackFormatsTest, NamesListsAndObjectsComeBackNextTime)
     EXPECT_EQ(restored.pfix(), u"Ob"_s);
     EXPECT_EQ(restored.oqty(), u"24"_s);
     EXPECT_EQ(restored.litKey(), TrackFormats::objectsKey);
-    EXPECT_EQ(StemEditor::channelCount(restored.trkfmt()), 24);
+    EXPECT_EQ(channellist::channelCount(restored.trkfmt()), 24);
     restored.Formatkey(0);
     EXPECT_EQ(restored.trkfmt(), u"D"_s);
 }

@@ -1,6 +1,7 @@
 #include "trafficmonitor.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -12,8 +13,12 @@ namespace {
 class TrafficMonitorTest : public ::testing::Test
 {
 protected:
-    QStringList lines() const
+    TrafficMonitorTest() { monitor.setShowing(true); }
+
+    // The rows once the lines added so far have joined them.
+    QStringList lines()
     {
+        monitor.lines().flush();
         QStringList texts;
         for (int row = 0; row < monitor.lines().rowCount(); ++row)
             texts.append(monitor.lines().line(row));
@@ -31,6 +36,7 @@ TEST_F(TrafficMonitorTest, ShowsBytesAsHexNewestFirst)
     monitor.Disp_array(QByteArray::fromHex("200121"), u"Rx-"_s);
     monitor.Disp_string(QByteArray());
     EXPECT_EQ(lines(), (QStringList{QString(), u"Rx-20 01 21 "_s, u"20 01 21 "_s}));
+    monitor.lines().flush();
     EXPECT_EQ(monitor.lines().data(monitor.lines().index(1, 0)).toString(), u"Rx-20 01 21 "_s);
 }
 
@@ -49,6 +55,7 @@ TEST_F(TrafficMonitorTest, AReceivedMessageShowsTheBytesItsCountNibbleNames)
     };
     for (const auto &testCase : cases) {
         monitor.Disp_array(testCase.message, u"Rx-"_s);
+        monitor.lines().flush();
         EXPECT_EQ(monitor.lines().line(0), testCase.line);
     }
     EXPECT_EQ(monitor.lines().line(0).count(u' '), 18);
@@ -61,6 +68,7 @@ TEST_F(TrafficMonitorTest, PauseDropsLinesButTheCounterGoesOn)
     monitor.Disp_array(QByteArray::fromHex("100111"), u"Rx-"_s);
     monitor.incnoack();
     monitor.setPaused(false);
+    monitor.lines().flush();
     EXPECT_EQ(monitor.lines().rowCount(), 0);
     EXPECT_EQ(monitor.noAckCount(), 1);
 }
@@ -75,6 +83,7 @@ TEST_F(TrafficMonitorTest, ClearEmptiesTheListAndTheCounter)
     monitor.incnoack();
     monitor.incnoack();
     monitor.Clearall();
+    monitor.lines().flush();
     EXPECT_EQ(monitor.lines().rowCount(), 0);
     EXPECT_EQ(monitor.noAckCount(), 0);
     EXPECT_EQ(counter.count(), 3);
@@ -87,8 +96,48 @@ TEST_F(TrafficMonitorTest, ClearEmptiesTheListAndTheCounter)
 TEST_F(TrafficMonitorTest, ALineOutsideTheListThrows)
 {
     monitor.Disp_string(QByteArray::fromHex("0011"));
+    monitor.lines().flush();
     EXPECT_THROW(monitor.lines().line(1), std::out_of_range);
     EXPECT_THROW(monitor.lines().line(-1), std::out_of_range);
+}
+
+TEST_F(TrafficMonitorTest, NothingIsLoggedWhileTheWindowIsHidden)
+{
+    monitor.setShowing(false);
+    monitor.Disp_string(QByteArray::fromHex("C04A0A"));
+    monitor.Disp_array(QByteArray::fromHex("100111"), u"Rx-"_s);
+    monitor.incnoack();
+    monitor.setShowing(true);
+    EXPECT_TRUE(lines().isEmpty()) << "nothing is kept for later either";
+    EXPECT_EQ(monitor.noAckCount(), 1);
+}
+
+TEST_F(TrafficMonitorTest, LinesOfOneTurnBecomeRowsInOneInsertionNewestFirst)
+{
+    monitor.Disp_string(QByteArray::fromHex("01"));
+    monitor.lines().flush();
+    QSignalSpy inserted(&monitor.lines(), &QAbstractItemModel::rowsInserted);
+    for (const char *hex : {"02", "03", "04"})
+        monitor.Disp_string(QByteArray::fromHex(hex));
+    EXPECT_EQ(monitor.lines().rowCount(), 1) << "new lines wait for the event loop";
+
+    QCoreApplication::processEvents();
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 0);
+    EXPECT_EQ(inserted.first().at(2).toInt(), 2);
+    EXPECT_EQ(lines(), (QStringList{u"04 "_s, u"03 "_s, u"02 "_s, u"01 "_s}));
+}
+
+TEST_F(TrafficMonitorTest, ClearDropsLinesThatHaveNotJoinedTheRowsYet)
+{
+    monitor.Disp_string(QByteArray::fromHex("01"));
+    monitor.lines().flush();
+    monitor.Disp_string(QByteArray::fromHex("02"));
+    monitor.Clearall();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lines().isEmpty());
+    monitor.Disp_string(QByteArray::fromHex("03"));
+    EXPECT_EQ(lines(), QStringList{u"03 "_s});
 }
 
 } // namespace

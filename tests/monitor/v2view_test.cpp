@@ -1,10 +1,14 @@
 #include "trafficmonitor.h"
 #include "v2view.h"
 
+#include "faultguard.h"
+#include "scripteddialogs.h"
+
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -14,11 +18,13 @@ using namespace Qt::StringLiterals;
 TEST(V2View, ShowsTheLogAndItsControls)
 {
     TrafficMonitor monitor;
-    V2View window(monitor);
+    ScriptedDialogs dialogs;
+    FaultGuard faults(dialogs);
+    V2View window(monitor, faults);
     EXPECT_EQ(window.windowTitle(), u"Communications View"_s);
     EXPECT_EQ(window.size(), QSize(544, 371));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_TRUE(window.v2list().uniformItemSizes());
+    EXPECT_FALSE(window.v2list().horizontalHeader()->isVisible());
     EXPECT_FALSE(monitor.isShowing());
 
     window.show();
@@ -26,7 +32,11 @@ TEST(V2View, ShowsTheLogAndItsControls)
     EXPECT_TRUE(monitor.isShowing());
     monitor.Disp_string(QByteArray::fromHex("C04A0A"));
     monitor.Disp_string(QByteArray::fromHex("0011"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(window.v2list().model()->index(0, 0).data().toString(), u"00 11 "_s);
+    // Rows of one fixed height, so that a new row does not lay out the others again.
+    EXPECT_EQ(window.v2list().verticalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
+    EXPECT_EQ(window.v2list().rowHeight(1), window.v2list().rowHeight(0));
 
     monitor.incnoack();
     EXPECT_EQ(window.lnoack().text(), u"1"_s);

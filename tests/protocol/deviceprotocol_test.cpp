@@ -1,9 +1,6 @@
-#include "connectindicator.h"
 #include "deviceprotocol.h"
-#include "layoutreplyreceiver.h"
 #include "messagesender.h"
 #include "trafficmonitor.h"
-#include "unitstatusreceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +8,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Stands in for every part of the program that the dispatcher reaches, and writes
-// down what reached it.
-class Receivers final : public ConnectIndicator,
-                        public LayoutReplyReceiver,
-                        public UnitStatusReceiver,
-                        public MessageSender
+// Stands in for every part of the program that listens to the dispatcher or sends
+// through it, and writes down what reached it.
+class Receivers final : public MessageSender
 {
 public:
-    void setlit(bool lit) override { lights += lit ? 1 : 0; }
-    void parsevk2(const QByteArray &message) override { layoutReplies.append(message); }
-    void Rxack() override { ++acks; }
-    void Rxname(const QByteArray &message) override { names.append(message); }
-    void showCoreRevision(const QString &caption) override { coreRevision = caption; }
+    void listenTo(DeviceProtocol &protocol)
+    {
+        QObject::connect(&protocol, &DeviceProtocol::unitHeard, [this] { ++lights; });
+        QObject::connect(&protocol, &DeviceProtocol::layoutReplied,
+                         [this](const QByteArray &message) { layoutReplies.append(message); });
+        QObject::connect(&protocol, &DeviceProtocol::acknowledged, [this] { ++acks; });
+        QObject::connect(&protocol, &DeviceProtocol::nameReplied,
+                         [this](const QByteArray &message) { names.append(message); });
+        QObject::connect(&protocol, &DeviceProtocol::coreRevisionReported,
+                         [this](const QString &caption) { coreRevision = caption; });
+    }
     void v2write(const QByteArray &message) override { sent.append(message); }
 
     int lights = 0;
@@ -39,18 +39,19 @@ class DeviceProtocolTest : public ::testing::Test
 protected:
     DeviceProtocolTest()
     {
-        protocol.setConnectIndicator(&receivers);
-        protocol.setLayoutReplyReceiver(&receivers);
-        protocol.setUnitStatusReceiver(&receivers);
-        protocol.setMessageSender(&receivers);
+        receivers.listenTo(protocol);
         monitor.setShowing(true);
     }
 
-    int logged() const { return monitor.lines().rowCount(); }
+    int logged()
+    {
+        monitor.lines().flush();
+        return monitor.lines().rowCount();
+    }
 
     TrafficMonitor monitor;
     Receivers receivers;
-    DeviceProtocol protocol{monitor};
+    DeviceProtocol protocol{monitor, receivers};
 };
 
 TEST_F(DeviceProtocolTest, EveryReceivedTypeIsHandledAndLoggedAsCatalogued)
@@ -93,6 +94,7 @@ TEST_F(DeviceProtocolTest, EveryReceivedTypeIsHandledAndLoggedAsCatalogued)
     EXPECT_EQ(receivers.names.constFirst(), QByteArray::fromHex("13B00341424344"));
     EXPECT_EQ(receivers.layoutReplies.constFirst(), QByteArray::fromHex("D151000000"));
     EXPECT_EQ(receivers.coreRevision, u"core rev - 01 02 0A FF "_s);
+    monitor.lines().flush();
     EXPECT_EQ(monitor.lines().line(0), u"Rx-F0 00 "_s);
 }
 
@@ -154,13 +156,15 @@ TEST_F(DeviceProtocolTest, NothingIsLoggedWhileTheMonitorIsHidden)
     EXPECT_EQ(receivers.acks, 1);
 }
 
-TEST_F(DeviceProtocolTest, MissingReceiversAreSkipped)
+TEST_F(DeviceProtocolTest, MessagesNobodyListensToAreStillLogged)
 {
-    DeviceProtocol alone(monitor);
+    Receivers sender;
+    DeviceProtocol alone(monitor, sender);
     for (const char *hex : {"100111", "13B00341", "1BB3000001020AFF0000000000", "D15100"})
         alone.parsev2(QByteArray::fromHex(hex));
     alone.wrteemu(2, 24, 0);
     EXPECT_EQ(logged(), 4);
+    EXPECT_EQ(sender.sent.size(), 1);
 }
 
 TEST_F(DeviceProtocolTest, WrteemuSendsAFramedConfigurationWrite)
@@ -171,13 +175,8 @@ TEST_F(DeviceProtocolTest, WrteemuSendsAFramedConfigurationWrite)
                                                  QByteArray::fromHex("03B1021903D2")}));
 }
 
-TEST_F(DeviceProtocolTest, WaitCountersStartAtZero)
+TEST_F(DeviceProtocolTest, CyclicMessagesAreShownAtFirst)
 {
-    EXPECT_EQ(protocol.waitack(), 0);
-    EXPECT_EQ(protocol.waitack2(), 0);
-    protocol.setWaitack(10);
-    protocol.setWaitack2(10);
-    EXPECT_EQ(protocol.waitack() + protocol.waitack2(), 20);
     EXPECT_TRUE(protocol.showcyclic());
 }
 

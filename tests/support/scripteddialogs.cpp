@@ -5,6 +5,12 @@ void ScriptedDialogs::showMessage(const QString &text)
     messages.append(text);
 }
 
+CautionAnswer ScriptedDialogs::askCaution(const CautionRequest &request)
+{
+    cautionRequests.append(request);
+    return cautionAnswers.isEmpty() ? CautionAnswer::Cancel : cautionAnswers.takeFirst();
+}
+
 QString ScriptedDialogs::askOpenFileName(const FileDialogRequest &request)
 {
     openRequests.append(request);

@@ -11,11 +11,15 @@ class ScriptedDialogs final : public DialogProvider
 {
 public:
     void showMessage(const QString &text) override;
+    // Answers from `cautionAnswers`; an empty queue answers Cancel.
+    CautionAnswer askCaution(const CautionRequest &request) override;
     QString askOpenFileName(const FileDialogRequest &request) override;
     QString askSaveFileName(const FileDialogRequest &request) override;
 
     QStringList messages;
     QStringList fileAnswers;
+    QList<CautionRequest> cautionRequests;
+    QList<CautionAnswer> cautionAnswers;
     QList<FileDialogRequest> openRequests;
     QList<FileDialogRequest> saveRequests;
 

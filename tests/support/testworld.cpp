@@ -24,7 +24,8 @@ TestWorld::TestWorld(const QString &settingsFolder)
     : settingsFolder(settingsFolder.isEmpty() ? folder.path() : settingsFolder),
       config(this->settingsFolder)
 {
-    guardedApplication().setOutOfRangeReporter([this] { application.reportOutOfRange(); });
+    guardedApplication().setOutOfRangeReporter(
+        [this] { application.workspace().faults().reportOutOfRange(); });
 }
 
 TestWorld::~TestWorld()
@@ -34,8 +35,7 @@ TestWorld::~TestWorld()
 
 QString TestWorld::settingsFilePath() const
 {
-    return QDir(settingsFolder)
-        .filePath(QString::fromLatin1(Application::settingsName) + u".ini"_s);
+    return QDir(settingsFolder).filePath(QString::fromLatin1(Workspace::settingsName) + u".ini"_s);
 }
 
 void TestWorld::writeSettingsFile(const QStringList &lines) const

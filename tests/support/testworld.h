@@ -2,6 +2,8 @@
 
 #include "application.h"
 #include "configstore.h"
+#include "fixedserialportlist.h"
+#include "manualheartbeat.h"
 #include "manualtickclock.h"
 #include "scripteddialogs.h"
 
@@ -10,8 +12,8 @@
 class MainWindow;
 
 // A fresh program for one test: its own settings folder, scripted dialogs, a tick
-// clock moved by hand, and the application object with the out-of-range report
-// wired as in the real program.
+// clock and a heartbeat moved by hand, and the application object with the
+// out-of-range report wired as in the real program.
 class TestWorld
 {
 public:
@@ -28,11 +30,16 @@ public:
     // Runs the start-up: settings, then the main window.
     MainWindow &start();
 
+    Workspace &workspace() { return application.workspace(); }
+
     QTemporaryDir folder;
     QString settingsFolder;
     ScriptedDialogs dialogs;
     ManualTickClock clock;
+    ManualHeartbeat heartbeat;
+    FixedSerialPortList serialPorts;
     ConfigStore config;
     QTemporaryDir documents;
-    Application application{config, dialogs, documents.path()};
+    Application application{config,
+                            Platform{dialogs, clock, heartbeat, serialPorts, {}, documents.path()}};
 };

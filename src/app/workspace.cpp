@@ -1,0 +1,51 @@
+#include "workspace.h"
+
+#include "configstore.h"
+#include "dialogprovider.h"
+#include "heartbeat.h"
+#include "tickclock.h"
+
+using namespace Qt::StringLiterals;
+
+Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *parent)
+    : QObject(parent), m_config(config), m_platform(platform),
+      m_stemNames(config, u"cbstemname"_s, 0)
+{
+}
+
+void Workspace::open()
+{
+    openSettings();
+    m_formats.fmt_open1();
+    m_formats.openObjectFields();
+    m_stemNames.open();
+    m_ticks1 = m_platform.clock.ticks();
+    m_platform.heartbeat.start(m_faults.guard(this, &Workspace::tick));
+}
+
+void Workspace::openSettings()
+{
+    switch (m_config.initconfig(QString::fromLatin1(settingsName))) {
+    case ConfigStore::LoadResult::DirectoryMissing:
+        m_platform.dialogs.showMessage(u"config directory missing"_s);
+        break;
+    case ConfigStore::LoadResult::FileMissing:
+        m_platform.dialogs.showMessage(u"config file missing"_s);
+        break;
+    case ConfigStore::LoadResult::Loaded:
+        break;
+    }
+}
+
+void Workspace::tick()
+{
+    const qint64 now = m_platform.clock.ticks();
+    if (m_replyWaits.replyAwaited()) {
+        // A reply that has not come within a second is given up and counted.
+        if (now - m_ticks1 <= idleReplyTicks)
+            return;
+        m_replyWaits.clear();
+        m_trafficMonitor.incnoack();
+    }
+    m_ticks1 = now;
+}

@@ -1,0 +1,16 @@
+#include "stemlayout.h"
+
+#include "configstore.h"
+
+using namespace Qt::StringLiterals;
+
+StemLayout::StemLayout(ConfigStore &config, QObject *parent) : QObject(parent), m_config(config) {}
+
+void StemLayout::setCbop2(bool on)
+{
+    if (on == m_cbop2)
+        return;
+    m_cbop2 = on;
+    m_config.putbool(u"mcnformat"_s, on);
+    emit cbop2Changed(on);
+}

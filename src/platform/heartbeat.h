@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+// What drives the program's periodic work: a 50 ms timer in the program, the test's
+// own hand in tests, so that a whole transfer can run without waiting.
+class Heartbeat
+{
+public:
+    virtual ~Heartbeat() = default;
+
+    // Calls `tick` on every beat from now on.
+    virtual void start(std::function<void()> tick) = 0;
+};

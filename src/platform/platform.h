@@ -1,0 +1,23 @@
+#pragma once
+
+#include "networkendpoints.h"
+
+#include <QString>
+
+class DialogProvider;
+class Heartbeat;
+class SerialPortList;
+class TickClock;
+
+// What the program's logic asks of the platform it runs on. The program passes the
+// real facilities, a test its own.
+struct Platform
+{
+    DialogProvider &dialogs;
+    TickClock &clock;
+    Heartbeat &heartbeat;
+    SerialPortList &serialPorts;
+    NetworkEndpoints endpoints;
+    // Where the layout file dialogs start.
+    QString documentsFolder;
+};

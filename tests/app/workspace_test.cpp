@@ -1,0 +1,127 @@
+#include "configstore.h"
+#include "fixedserialportlist.h"
+#include "manualheartbeat.h"
+#include "manualtickclock.h"
+#include "scripteddialogs.h"
+#include "workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The whole logic of the program, without a window.
+class WorkspaceTest : public ::testing::Test
+{
+protected:
+    void writeSettings(const QStringList &lines)
+    {
+        QFile file(QDir(folder.path()).filePath(u"vk-2.ini"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const QString &line : lines)
+            file.write(line.toUtf8() + '\n');
+    }
+
+    QTemporaryDir folder;
+    QTemporaryDir documents;
+    ConfigStore config{folder.path()};
+    ScriptedDialogs dialogs;
+    ManualTickClock clock;
+    ManualHeartbeat heartbeat;
+    FixedSerialPortList serialPorts;
+    Workspace workspace{config,
+                        Platform{dialogs, clock, heartbeat, serialPorts, {}, documents.path()}};
+};
+
+TEST_F(WorkspaceTest, OpeningReadsTheSettingsAndOpensTheEditorInOrder)
+{
+    writeSettings({u"fmt2"_s, u"Surround"_s, u"oprefix"_s, u"Obj"_s, u"oqty"_s, u"12"_s,
+                   u"cbstemname0"_s, u"Dx,Dialogue:Mx,Music"_s, u"cbstemname0lastindex"_s, u"1"_s});
+    EXPECT_FALSE(heartbeat.started());
+    workspace.open();
+
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(workspace.formats().caption(2), u"Surround"_s);
+    EXPECT_EQ(workspace.formats().caption(0), u"Mono"_s);
+    EXPECT_EQ(workspace.formats().pfix(), u"Obj"_s);
+    EXPECT_EQ(workspace.formats().oqty(), u"12"_s);
+    EXPECT_EQ(workspace.stemNames().entries(), (QStringList{u"Dx,Dialogue"_s, u"Mx,Music"_s}));
+    EXPECT_EQ(workspace.stemNames().selectedIndex(), 1);
+    EXPECT_TRUE(heartbeat.started());
+}
+
+TEST_F(WorkspaceTest, AFirstRunSaysTheSettingsFileIsMissing)
+{
+    workspace.open();
+    EXPECT_EQ(dialogs.messages, QStringList{u"config file missing"_s});
+}
+
+TEST_F(WorkspaceTest, TheEditorWorksOnTheSharedLayout)
+{
+    workspace.open();
+    workspace.editor().setStemText(u"Dx,Dialogue"_s);
+    workspace.formats().Formatkey(1);
+    workspace.editor().selectPort2(true);
+    workspace.editor().kadd();
+
+    ASSERT_EQ(workspace.stemTable().rowCount(), 1);
+    EXPECT_EQ(workspace.stemTable().cell(0, StemTableModel::t_port), StemTableModel::port2());
+    EXPECT_TRUE(workspace.layout().cbop2()) << "a stem on the second port turns it on";
+    EXPECT_EQ(LayoutFiles::layoutLines(workspace.stemTable(), workspace.layout().cbop2()).last(),
+              u"true"_s);
+}
+
+TEST_F(WorkspaceTest, AReplyMissingForMoreThanASecondIsCountedOnce)
+{
+    workspace.open();
+    ReplyWaits &waits = workspace.replyWaits();
+    TrafficMonitor &monitor = workspace.trafficMonitor();
+    heartbeat.beat();
+
+    waits.setWaitack(ReplyWaits::armed);
+    waits.setWaitack2(ReplyWaits::armed);
+    clock.advance(Workspace::idleReplyTicks);
+    heartbeat.beat(3);
+    EXPECT_EQ(monitor.noAckCount(), 0) << "60 ticks are still within the wait";
+    EXPECT_TRUE(waits.replyAwaited());
+
+    clock.advance(1);
+    heartbeat.beat();
+    EXPECT_EQ(monitor.noAckCount(), 1);
+    EXPECT_FALSE(waits.replyAwaited());
+
+    clock.advance(500);
+    heartbeat.beat(5);
+    EXPECT_EQ(monitor.noAckCount(), 1) << "nothing is awaited any more";
+}
+
+TEST_F(WorkspaceTest, AnAnsweredReplyIsNotCounted)
+{
+    workspace.open();
+    workspace.replyWaits().setWaitack(ReplyWaits::armed);
+    clock.advance(30);
+    heartbeat.beat();
+    workspace.replyWaits().setWaitack(0);
+    clock.advance(100);
+    heartbeat.beat();
+    EXPECT_EQ(workspace.trafficMonitor().noAckCount(), 0);
+}
+
+TEST_F(WorkspaceTest, AnErrorInABeatEndsOnlyThatBeat)
+{
+    workspace.open();
+    // An out-of-range error raised while the heartbeat runs is reported like any other.
+    QObject::connect(&workspace.trafficMonitor(), &TrafficMonitor::noAckCountChanged,
+                     [] { throw std::out_of_range("beat"); });
+    workspace.replyWaits().setWaitack(ReplyWaits::armed);
+    clock.advance(61);
+    EXPECT_NO_THROW(heartbeat.beat());
+    EXPECT_EQ(dialogs.messages.count(u"An OutOfBounds Exception error has occurred!"_s), 1);
+}
+
+} // namespace
