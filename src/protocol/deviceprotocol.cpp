@@ -145,14 +145,14 @@ void DeviceProtocol::storeConfiguration(const QByteArray &message)
     // Bytes that would land beyond the image's last entry are dropped.
     const int start = byteAt(message, 3);
     for (int offset = 0; offset < 8 && start + offset < imageSize; ++offset)
-        (*image)[std::size_t(start + offset)] = byteAt(message, 4 + offset);
+        (*image)[std::size_t(start) + std::size_t(offset)] = byteAt(message, 4 + offset);
 }
 
 bool DeviceProtocol::storeLedState(const QByteArray &message)
 {
     bool changed = false;
     for (std::size_t led = 0; led < m_leddata.size(); ++led) {
-        const quint8 state = byteAt(message, qsizetype(3 + led));
+        const quint8 state = byteAt(message, 3 + qsizetype(led));
         if (state != m_leddata[led]) {
             m_leddata[led] = state;
             changed = true;

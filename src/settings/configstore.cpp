@@ -67,7 +67,7 @@ int ConfigStore::findconfig(const QString &key)
 {
     m_cfound = false;
     for (int pair = 0; pair < pairCount; ++pair) {
-        const QString &storedKey = m_parray.at(2 * pair);
+        const QString &storedKey = m_parray.at(2 * std::size_t(pair));
         if (storedKey.isEmpty())
             return pair;
         if (storedKey.compare(key, Qt::CaseInsensitive) == 0) {
@@ -81,19 +81,20 @@ int ConfigStore::findconfig(const QString &key)
 QString ConfigStore::getstring(const QString &key)
 {
     const int pair = findconfig(key);
-    return m_cfound ? m_parray.at(2 * pair + 1) : QString();
+    return m_cfound ? m_parray.at(2 * std::size_t(pair) + 1) : QString();
 }
 
 int ConfigStore::getint(const QString &key)
 {
     const int pair = findconfig(key);
-    return m_cfound ? numbertext::numericValue(m_parray.at(2 * pair + 1)) : -1;
+    return m_cfound ? numbertext::numericValue(m_parray.at(2 * std::size_t(pair) + 1)) : -1;
 }
 
 bool ConfigStore::getbool(const QString &key)
 {
     const int pair = findconfig(key);
-    return m_cfound && m_parray.at(2 * pair + 1).compare(u"true"_s, Qt::CaseInsensitive) == 0;
+    return m_cfound &&
+           m_parray.at(2 * std::size_t(pair) + 1).compare(u"true"_s, Qt::CaseInsensitive) == 0;
 }
 
 void ConfigStore::putconfig(const QString &key, const QString &value)
@@ -104,8 +105,8 @@ void ConfigStore::putconfig(const QString &key, const QString &value)
         reportOnStandardError(u"settings table full, \"%1\" not stored"_s.arg(key));
         return;
     }
-    m_parray.at(2 * pair) = withoutLineEnds(key);
-    QString &storedValue = m_parray.at(2 * pair + 1);
+    m_parray.at(2 * std::size_t(pair)) = withoutLineEnds(key);
+    QString &storedValue = m_parray.at(2 * std::size_t(pair) + 1);
     if (storedValue.compare(text, Qt::CaseInsensitive) == 0)
         return;
     storedValue = text;

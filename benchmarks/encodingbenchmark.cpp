@@ -1,47 +1,15 @@
-// Prints how fast the traffic monitor takes lines, how much memory a line costs, and
-// how long it takes to encode every payload of a full layout.
+// How long it takes to encode every payload of a full layout.
+#include "benchmarks.h"
 #include "layoutencoder.h"
 #include "stemtablemodel.h"
-#include "trafficmonitor.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-
-#include <malloc.h>
 
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Large blocks come from mmap and are counted apart from the heap proper.
-std::size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-void measureTrafficLines()
-{
-    constexpr int lineCount = 1'000'000;
-    // The longest device message: 15 data bytes, 18 bytes in all.
-    const QByteArray message = QByteArray::fromHex("DF52000102030405060708090A0B0C0D0E0F");
-    const std::size_t heapBefore = heapInUse();
-    {
-        TrafficMonitor monitor;
-        QElapsedTimer timer;
-        timer.start();
-        for (int line = 0; line < lineCount; ++line)
-            monitor.Disp_array(message, u"Rx-"_s);
-        const qint64 nanoseconds = timer.nsecsElapsed();
-        const std::size_t heapAfter = heapInUse();
-        std::printf("traffic monitor: %d lines of %lld bytes, %.3f us a line, %.1f bytes a line\n",
-                    lineCount, static_cast<long long>(message.size()),
-                    double(nanoseconds) / lineCount / 1000.0,
-                    double(heapAfter - heapBefore) / lineCount);
-    }
-}
 
 void fillFullLayout(StemTableModel &table)
 {
@@ -81,6 +49,8 @@ qint64 encodeEveryPayload(const StemTableModel &table)
     return bytes;
 }
 
+} // namespace
+
 void measureLayoutEncoding()
 {
     StemTableModel table;
@@ -95,14 +65,4 @@ void measureLayoutEncoding()
     std::printf("layout encoding: every payload of a 16-row, 128-track layout (%lld bytes) in "
                 "%.1f us\n",
                 static_cast<long long>(bytes / rounds), double(nanoseconds) / rounds / 1000.0);
-}
-
-} // namespace
-
-int main(int argc, char *argv[])
-{
-    QCoreApplication application(argc, argv);
-    measureTrafficLines();
-    measureLayoutEncoding();
-    return 0;
 }

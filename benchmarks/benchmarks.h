@@ -1,0 +1,5 @@
+#pragma once
+
+// Each prints its figures, one line each.
+void measureTrafficMonitor();
+void measureLayoutEncoding();
