@@ -13,14 +13,15 @@ namespace {
 
 const QColor white(0xFF, 0xFF, 0xFF);
 
-// A tab or line end inside a cell would break its row apart in a layout file.
+// A tab or line end inside a cell would break its row apart in a layout file, and
+// blanks at a cell's edge would not survive it: a file's fields are read trimmed.
 QString asCellText(QString text)
 {
     for (QChar &character : text) {
         if (character == u'\t' || character == u'\r' || character == u'\n')
             character = u' ';
     }
-    return text;
+    return text.trimmed();
 }
 
 QString heading(int column)

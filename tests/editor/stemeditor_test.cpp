@@ -283,7 +283,8 @@ TEST_F(StemEditorTest, TabsAndLineEndsNeverReachACell)
     editor.kadd();
     EXPECT_EQ(table.cell(0, StemTableModel::t_name), u"Dx"_s);
     EXPECT_EQ(table.cell(0, StemTableModel::t_desc), u"Dia  logue"_s);
-    EXPECT_EQ(table.cell(0, StemTableModel::t_tracks), u"L ,R "_s);
+    // A line end at the end of the list became a blank at the edge, which a file would lose.
+    EXPECT_EQ(table.cell(0, StemTableModel::t_tracks), u"L ,R"_s);
     EXPECT_EQ(table.getrow(0).count(u'\t'), 12);
 }
 

@@ -60,7 +60,9 @@ TEST_F(StemTableModelTest, RowaddFillsFieldByField)
         QString text;
         QStringList firstCells;
     } cases[] = {
-        {u" Dx \t Name "_s, {u"Dx"_s, u" Name "_s, QString()}},
+        // Every field is read alike, the last one of a short line as well.
+        {u" Dx \t Name "_s, {u"Dx"_s, u"Name"_s, QString()}},
+        {u" Dx \t Name \t"_s, {u"Dx"_s, u"Name"_s, QString()}},
         {u"a\t"_s, {u"a"_s, QString(), QString()}},
         {u"\t\tc"_s, {QString(), QString(), u"c"_s}},
         {QString(), {QString(), QString(), QString()}},
@@ -71,6 +73,20 @@ TEST_F(StemTableModelTest, RowaddFillsFieldByField)
         EXPECT_EQ(cells(0).mid(0, 3), testCase.firstCells) << testCase.text.toStdString();
         EXPECT_EQ(cells(0).mid(3).join(QString()), QString());
     }
+}
+
+TEST_F(StemTableModelTest, ACellNeverKeepsBlanksAtItsEdges)
+{
+    // A layout file reads its fields trimmed, so such blanks would not survive a save.
+    model.Rowadd(u"Dialogue\tDx\tStem 1\tStem 1\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1 "_s);
+    EXPECT_EQ(model.cell(0, StemTableModel::t_port), u"O/P#1"_s);
+    EXPECT_TRUE(model.isExactlyOnPort(0, StemTableModel::port1()));
+
+    model.setCell(0, StemTableModel::t_format, u" O "_s);
+    EXPECT_EQ(model.cell(0, StemTableModel::t_format), u"O"_s);
+    const QString saved = model.getrow(0);
+    model.Rowadd(saved);
+    EXPECT_EQ(model.getrow(1), saved);
 }
 
 TEST_F(StemTableModelTest, AThirteenthFieldIsKeptInTheHiddenCell)

@@ -250,7 +250,7 @@ TEST_F(UnitSimTest, RandomDropsRepeatWithTheSameSeed)
         for (int message = 0; message < 20; ++message)
             sendMessage(QByteArray::fromHex("0011"));
         EXPECT_TRUE(QTest::qWaitFor([this] { return unit->messagesReceived() == 20; }));
-        const QStringList dropped = log.filter(u"dropped at random"_s);
+        QStringList dropped = log.filter(u"dropped at random"_s);
         host.reset();
         unit.reset();
         return dropped;
