@@ -1,23 +1,16 @@
 #include "guardedapplication.h"
 
-#include <stdexcept>
+#include "faultguard.h"
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
-
-void GuardedApplication::setOutOfRangeReporter(std::function<void()> reporter)
-{
-    m_outOfRangeReporter = std::move(reporter);
-}
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::out_of_range &) {
-        if (m_outOfRangeReporter)
-            m_outOfRangeReporter();
     } catch (...) {
-        // Every other error ends only the event that raised it, silently.
+        if (m_faults)
+            m_faults->reportCurrentException();
     }
     return true;
 }

@@ -2,10 +2,11 @@
 
 #include <QApplication>
 
-#include <functional>
+class FaultGuard;
 
-// The application-wide handler of exceptions that escape an event: the event ends
-// there and the program goes on. Out-of-range errors are reported first.
+// The application-wide handler of exceptions that escape an event: the last net
+// behind the guards of the program's own handlers. The event ends there and the
+// program goes on; the fault guard reports what it caught.
 class GuardedApplication final : public QApplication
 {
     Q_OBJECT
@@ -14,10 +15,11 @@ class GuardedApplication final : public QApplication
 public:
     GuardedApplication(int &argc, char **argv);
 
-    void setOutOfRangeReporter(std::function<void()> reporter);
+    // Without a guard, errors are dropped silently.
+    void setFaultGuard(FaultGuard *faults) { m_faults = faults; }
 
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
-    std::function<void()> m_outOfRangeReporter;
+    FaultGuard *m_faults = nullptr;
 };

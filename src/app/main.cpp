@@ -26,12 +26,13 @@ int main(int argc, char *argv[])
                             NetworkEndpoints{},
                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
     Application application(config, platform);
-    FaultGuard &faults = application.workspace().faults();
-    qtApplication.setOutOfRangeReporter([&faults] { faults.reportOutOfRange(); });
+    qtApplication.setFaultGuard(&application.workspace().faults());
     QObject::connect(&application, &Application::quitRequested, &qtApplication,
                      &QCoreApplication::quit, Qt::QueuedConnection);
 
     application.start();
     dialogs.setParentWindow(&application.main());
-    return qtApplication.exec();
+    const int status = qtApplication.exec();
+    qtApplication.setFaultGuard(nullptr);
+    return status;
 }

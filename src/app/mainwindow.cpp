@@ -122,9 +122,9 @@ void MainWindow::buildMenus()
 
     QMenu *editMenu = menuBar()->addMenu(u"&Edit"_s);
     editMenu->setObjectName(u"EditMenu"_s);
-    const auto addEdit = [editMenu](const QString &caption, const QString &name,
-                                    QKeySequence::StandardKey key, auto command) {
-        QAction *action = editMenu->addAction(caption, command);
+    const auto addEdit = [this, editMenu](const QString &caption, const QString &name,
+                                          QKeySequence::StandardKey key, auto command) {
+        QAction *action = editMenu->addAction(caption, m_faults.guard(command));
         action->setObjectName(name);
         if (key != QKeySequence::UnknownKey)
             action->setShortcut(key);
@@ -223,8 +223,6 @@ void MainWindow::Event_Open()
 
     m_vk1x2->setChecked(config.getbool(u"vk1x2"_s));
     Setwidths();
-    m_workspace.layout().setCbop2(false);
-    m_workspace.formats().Settrkfmt(config.getint(u"fmtindex"_s));
     m_panel->cbstemname().setFocus();
     m_opened = true;
 }

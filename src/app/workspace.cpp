@@ -13,12 +13,21 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
 {
 }
 
+Workspace::~Workspace()
+{
+    m_platform.heartbeat.stop();
+}
+
 void Workspace::open()
 {
     openSettings();
     m_formats.fmt_open1();
     m_formats.openObjectFields();
     m_stemNames.open();
+    // What the main window's opening sets whatever the last run left: one output port
+    // and the stored format choice.
+    m_layout.setCbop2(false);
+    m_formats.Settrkfmt(m_config.getint(u"fmtindex"_s));
     m_ticks1 = m_platform.clock.ticks();
     m_platform.heartbeat.start(m_faults.guard(this, &Workspace::tick));
 }

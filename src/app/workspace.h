@@ -32,12 +32,14 @@ public:
     static constexpr int idleReplyTicks = 60;
 
     Workspace(ConfigStore &config, const Platform &platform, QObject *parent = nullptr);
+    ~Workspace() override;
 
     // The start of a run: opens the settings, then the editor's controls in their
-    // order (format captions, object fields, stem name list), then starts the
-    // heartbeat.
+    // order (format captions, object fields, stem name list), sets the options a run
+    // starts with, and starts the heartbeat.
     void open();
-    // One beat of the heartbeat.
+    // The periodic work, every 50 ms: gives up a reply that has not come within a
+    // second while no transfer runs.
     void tick();
 
     ConfigStore &config() { return m_config; }
@@ -74,6 +76,6 @@ private:
     ReplyWaits m_replyWaits;
     DeviceLinks m_links{m_trafficMonitor};
     DeviceProtocol m_deviceProtocol{m_trafficMonitor, m_links};
-    // The tick of the last send or idle pass.
+    // The tick of the last idle pass.
     qint64 m_ticks1 = 0;
 };

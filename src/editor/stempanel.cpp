@@ -230,7 +230,8 @@ void StemPanel::openKeys()
 {
     for (ZrKey *key : m_fmt)
         key->open();
-    m_formats.fmt_open1();
+    // The keys read their stored captions; the formats' own captions stand.
+    refresh();
 }
 
 ZrKey &StemPanel::fmt(int key)

@@ -29,7 +29,8 @@ public:
     StemPanel(StemLayout &layout, StemEditor &editor, TrackFormats &formats, StemNameList &names,
               ConfigStore &config, FaultGuard &faults, QWidget *parent = nullptr);
 
-    // Opens the lit keys; run once the panel's owner is ready for their events.
+    // Opens the lit keys; run once the panel's owner is ready for their events and the
+    // formats have opened.
     void openKeys();
 
     ZrComboBox &cbstemname() { return *m_cbstemname; }

@@ -72,7 +72,7 @@ V2View::V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent)
             m_faults.guard([this] { m_monitor.Clearall(); }));
     connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
     connect(&m_monitor, &TrafficMonitor::noAckCountChanged, m_lnoack,
-            [this](int count) { m_lnoack->setText(QString::number(count)); });
+            m_faults.guard([this](int count) { m_lnoack->setText(QString::number(count)); }));
 }
 
 void V2View::showEvent(QShowEvent *event)

@@ -11,4 +11,6 @@ public:
 
     // Calls `tick` on every beat from now on.
     virtual void start(std::function<void()> tick) = 0;
+    // No beat after this; the owner of the tick is going away.
+    virtual void stop() = 0;
 };

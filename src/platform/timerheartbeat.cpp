@@ -15,3 +15,9 @@ void TimerHeartbeat::start(std::function<void()> tick)
     m_tick = std::move(tick);
     m_timer.start();
 }
+
+void TimerHeartbeat::stop()
+{
+    m_timer.stop();
+    m_tick = nullptr;
+}

@@ -15,6 +15,7 @@ public:
     explicit TimerHeartbeat(std::chrono::milliseconds period = defaultPeriod);
 
     void start(std::function<void()> tick) override;
+    void stop() override;
 
 private:
     QTimer m_timer;

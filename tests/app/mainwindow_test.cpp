@@ -1,7 +1,9 @@
 #include "mainwindow.h"
+#include "stempanel.h"
 #include "stemtablemodel.h"
 #include "testworld.h"
 #include "v2view.h"
+#include "zrcombobox.h"
 #include "zrlistbox.h"
 
 #include <QAbstractButton>
@@ -34,6 +36,7 @@ TEST(MainWindow, FirstStartShowsTheMessageAndDefaults)
 
     EXPECT_EQ(world.dialogs.messages, QStringList{u"config file missing"_s});
     EXPECT_EQ(window.windowTitle(), u"VAZero-Ruv/Ovi"_s);
+    EXPECT_EQ(window.focusWidget(), &window.panel().cbstemname());
     EXPECT_EQ(window.size(), QSize(1201, 421));
     EXPECT_EQ(window.minimumSize(), QSize(64, 64));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -206,14 +209,8 @@ TEST(MainWindow, OutOfRangeInAControlIsReportedAndTheWindowGoesOn)
 {
     TestWorld world;
     MainWindow &window = world.start();
-    auto *broken = new QPushButton(u"Broken"_s, window.centralWidget());
-    // Connected as the program connects its own handlers.
-    QObject::connect(broken, &QPushButton::clicked, world.workspace().faults().guard([&world] {
-        world.workspace().stemTable().cell(5, StemTableModel::t_name);
-    }));
-    broken->show();
-
-    QTest::mouseClick(broken, Qt::LeftButton);
+    // A cell the table does not have, as a view holding a stale index would pass it.
+    emit window.lbstem().cellKeyPressed(QModelIndex());
     EXPECT_EQ(world.dialogs.messages.count(u"An OutOfBounds Exception error has occurred!"_s), 1);
 
     window.showAll().click();

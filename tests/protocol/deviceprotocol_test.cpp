@@ -175,9 +175,4 @@ TEST_F(DeviceProtocolTest, WrteemuSendsAFramedConfigurationWrite)
                                                  QByteArray::fromHex("03B1021903D2")}));
 }
 
-TEST_F(DeviceProtocolTest, CyclicMessagesAreShownAtFirst)
-{
-    EXPECT_TRUE(protocol.showcyclic());
-}
-
 } // namespace

@@ -7,6 +7,7 @@ class ManualHeartbeat final : public Heartbeat
 {
 public:
     void start(std::function<void()> tick) override { m_tick = std::move(tick); }
+    void stop() override { m_tick = nullptr; }
     bool started() const { return bool(m_tick); }
     void beat(int times = 1)
     {

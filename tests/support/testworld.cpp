@@ -24,13 +24,12 @@ TestWorld::TestWorld(const QString &settingsFolder)
     : settingsFolder(settingsFolder.isEmpty() ? folder.path() : settingsFolder),
       config(this->settingsFolder)
 {
-    guardedApplication().setOutOfRangeReporter(
-        [this] { application.workspace().faults().reportOutOfRange(); });
+    guardedApplication().setFaultGuard(&application.workspace().faults());
 }
 
 TestWorld::~TestWorld()
 {
-    guardedApplication().setOutOfRangeReporter({});
+    guardedApplication().setFaultGuard(nullptr);
 }
 
 QString TestWorld::settingsFilePath() const
