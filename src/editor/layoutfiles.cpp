@@ -17,6 +17,13 @@ namespace {
 
 enum class Section { Stems, Option, Ignored };
 
+QStringView trailingTrimmed(QStringView line)
+{
+    while (!line.isEmpty() && line.back().isSpace())
+        line.chop(1);
+    return line;
+}
+
 } // namespace
 
 LayoutFiles::LayoutFiles(StemLayout &layout, ConfigStore &config, DialogProvider &dialogs,
@@ -92,19 +99,21 @@ bool LayoutFiles::readLayout(const QString &content, StemTableModel &table)
     for (const QString &line : textlines::splitLines(content)) {
         if (line.isEmpty())
             continue;
-        // Every saved row has tabs, so a bracketed line with a tab is a stem whose
+        // Spreadsheets write headers with trailing tabs or blanks; a saved row has tabs
+        // between its cells, so a bracketed line with a tab inside is a stem whose
         // description starts with "[".
-        if (line.startsWith(u'[') && !line.contains(u'\t')) {
-            if (line.compare(u"[Stem]"_s, Qt::CaseInsensitive) == 0)
+        const QStringView header = trailingTrimmed(line);
+        if (header.startsWith(u'[') && !header.contains(u'\t')) {
+            if (header.compare(u"[Stem]"_s, Qt::CaseInsensitive) == 0)
                 section = Section::Stems;
-            else if (line.compare(u"[O/P2]"_s, Qt::CaseInsensitive) == 0)
+            else if (header.compare(u"[O/P2]"_s, Qt::CaseInsensitive) == 0)
                 section = Section::Option;
             else
                 section = Section::Ignored;
         } else if (section == Section::Stems) {
             table.Rowadd(line);
         } else if (section == Section::Option &&
-                   line.compare(u"true"_s, Qt::CaseInsensitive) == 0) {
+                   header.compare(u"true"_s, Qt::CaseInsensitive) == 0) {
             twoProtools = true;
         }
     }

@@ -238,7 +238,8 @@ void StemEditor::lbstem_CellClick(int row, int column)
 void StemEditor::numbertracks(const QString &port)
 {
     // The start-track field of O/P#1 is never shown, so both ports count from 1.
-    int counter = 1;
+    // Wide enough that no "Len" a file can hold makes the sum overflow.
+    qint64 counter = 1;
     for (int row = 0; row < m_table.rowCount(); ++row) {
         if (!m_table.isOnPort(row, port))
             continue;

@@ -19,13 +19,15 @@ QStringList StemNameList::initialEntries()
 
 void StemNameList::open()
 {
+    // Read before the list is refilled: choosing its first entry stores a new position.
+    // Only the opening restores it; after Add or Remove the list's own choice stands.
+    const int storedIndex = m_config.getint(m_sn + u"lastindex"_s);
     Updlist();
+    select(storedIndex);
 }
 
 void StemNameList::Updlist()
 {
-    // Read before the list is refilled: choosing its first entry stores a new position.
-    const int storedIndex = m_config.getint(m_sn + u"lastindex"_s);
     QString list = m_config.getstring(m_sn);
     if (!list.isEmpty()) {
         m_entries.clear();
@@ -36,7 +38,6 @@ void StemNameList::Updlist()
         }
         select(m_lastindex);
     }
-    select(storedIndex);
     emit changed();
 }
 

@@ -77,8 +77,14 @@ QVariant StemTableModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return cell(row, column);
+    case Qt::AccessibleTextRole: {
+        // A view lays out the whole text of a cell on every paint; no column is wide
+        // enough to show more than this, and the cell itself stays whole.
+        const QString text = cell(row, column);
+        if (text.size() <= maxShownLength)
+            return text;
+        return QString(text.left(maxShownLength - 1) + QChar(0x2026));
+    }
     case Qt::BackgroundRole: {
         const QColor back = getbackcolor(row, column);
         if (!cell(row, column).isEmpty() && back != white)

@@ -33,6 +33,8 @@ public:
     static constexpr int visibleColumnCount = 12;
     static constexpr int hiddenColumn = 12;
     static constexpr int continuationIndex = 6;
+    // The most characters of a cell that a view is given to show.
+    static constexpr int maxShownLength = 256;
 
     explicit StemTableModel(QObject *parent = nullptr);
 

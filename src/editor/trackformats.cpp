@@ -102,8 +102,9 @@ void TrackFormats::Formatkey(int key)
     if (key == objectsKey) {
         m_config.putstring(u"oqty"_s, m_oqty);
         m_config.putstring(u"oprefix"_s, m_pfix);
+        // Beyond the tracks a port carries a list would only cost time and memory.
         const int count = numbertext::numericValue(m_oqty);
-        if (count < 2)
+        if (count < 2 || count > maxObjects)
             return;
         m_formatname = listKey(objectsKey);
         QString list;
@@ -155,7 +156,8 @@ void TrackFormats::setObjectField(QString &field, const QString &text)
 void TrackFormats::stepObjectQuantity(int step)
 {
     Formatkey(objectsKey);
-    const int quantity = std::clamp(numbertext::numericValue(m_oqty) + step, 2, 128);
+    const qint64 quantity =
+        std::clamp<qint64>(qint64(numbertext::numericValue(m_oqty)) + step, 2, maxObjects);
     setOqty(QString::number(quantity));
 }
 

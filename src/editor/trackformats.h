@@ -19,6 +19,8 @@ public:
     static constexpr int keyCount = 6;
     static constexpr int namedKeyCount = 5;
     static constexpr int objectsKey = 5;
+    // The most objects a run can have: the tracks of one output port.
+    static constexpr int maxObjects = 128;
 
     explicit TrackFormats(ConfigStore &config, QObject *parent = nullptr);
 

@@ -8,12 +8,22 @@
 
 using namespace Qt::StringLiterals;
 
-LayoutChecker::LayoutChecker(const StemTableModel &table) : m_table(table) {}
+LayoutChecker::LayoutChecker(const StemTableModel &table) : m_table(table)
+{
+    // As stemRowOf() walks up, but once for the whole table.
+    m_stemRows.reserve(std::size_t(table.rowCount()));
+    int stemRow = 0;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        if (!table.isContinuationRow(row))
+            stemRow = row;
+        m_stemRows.push_back(stemRow);
+    }
+}
 
 QString LayoutChecker::rowName(int row) const
 {
     return u"Row %1 (%2)"_s.arg(row + 1).arg(
-        m_table.cell(m_table.stemRowOf(row), StemTableModel::t_name));
+        m_table.cell(m_stemRows.at(std::size_t(row)), StemTableModel::t_name));
 }
 
 QStringList LayoutChecker::findings() const
@@ -25,7 +35,9 @@ QStringList LayoutChecker::findings() const
                 u"%1: the units take %2 rows; this row and the ones below it cannot be sent."_s
                     .arg(rowName(row))
                     .arg(maxRows));
+        checkLength(row, found);
         checkTracks(row, found);
+        checkNameCharacters(row, found);
         checkMarks(row, StemTableModel::t_ssafe, found);
         checkMarks(row, StemTableModel::t_pmast, found);
         checkSlot(row, StemTableModel::t_vk1, found);
@@ -38,21 +50,48 @@ QStringList LayoutChecker::findings() const
     return found;
 }
 
+void LayoutChecker::checkLength(int row, QStringList &findings) const
+{
+    const QString length = m_table.cell(row, StemTableModel::t_len);
+    const int tracks = numbertext::numericValue(length.startsWith(u'*') ? length.mid(1) : length);
+    if (tracks < 0 || tracks > maxLength)
+        findings.append(u"%1: its length \"%2\" is not a number of tracks from 0 to %3."_s
+                            .arg(rowName(row), length)
+                            .arg(maxLength));
+}
+
 void LayoutChecker::checkTracks(int row, QStringList &findings) const
 {
     const LayoutEncoder encoder(m_table);
-    const qint64 start = numbertext::numericValue(m_table.cell(row, StemTableModel::t_start));
-    const bool port2 = m_table.isExactlyOnPort(row, StemTableModel::port2());
     const int count = encoder.getstemlen(row);
     if (count < 1)
         return;
-    const qint64 first = start + (port2 ? 128 : 0);
-    const qint64 last = first + count - 1;
-    if (first < 1 || last > 255)
-        findings.append(u"%1: its tracks %2 to %3 do not fit the track numbers the units take "
-                        "(1 to 128 on O/P#1, 1 to 127 on O/P#2 (I/P))."_s.arg(rowName(row))
+    const qint64 start = numbertext::numericValue(m_table.cell(row, StemTableModel::t_start));
+    const qint64 last = start + count - 1;
+    const int portTracks = encoder.portTracks(row);
+    if (start < 1 || last > portTracks)
+        findings.append(u"%1: its tracks %2 to %3 are not all tracks of its port, which has "
+                        "tracks 1 to %4."_s.arg(rowName(row))
                             .arg(start)
-                            .arg(start + count - 1));
+                            .arg(last)
+                            .arg(portTracks));
+}
+
+void LayoutChecker::checkNameCharacters(int row, QStringList &findings) const
+{
+    // Names travel one byte a character; only printable ASCII shows the same on a unit.
+    const QString names =
+        m_table.cell(row, StemTableModel::t_name) + m_table.cell(row, StemTableModel::t_tracks);
+    QList<char32_t> reported;
+    for (const char32_t character : names.toUcs4()) {
+        if ((character >= U' ' && character <= U'~') || reported.contains(character))
+            continue;
+        reported.append(character);
+        findings.append(u"%1: its names hold \"%2\" (U+%3), which the units cannot show; "
+                        "names take only the letters, digits and signs of plain ASCII."_s
+                            .arg(rowName(row), QString::fromUcs4(&character, 1))
+                            .arg(QString::number(quint32(character), 16).toUpper(), 4, u'0'));
+    }
 }
 
 void LayoutChecker::checkMarks(int row, int column, QStringList &findings) const

@@ -33,9 +33,23 @@ QString LayoutEncoder::cell(int row, int column) const
     return m_table.cell(row, column);
 }
 
-int LayoutEncoder::number(int row, int column) const
+qint64 LayoutEncoder::number(int row, int column) const
 {
+    // Wide enough that sums of a few cells never overflow.
     return numbertext::numericValue(cell(row, column));
+}
+
+int LayoutEncoder::portTracks(int row) const
+{
+    return m_table.isExactlyOnPort(row, StemTableModel::port2()) ? port2Tracks : port1Tracks;
+}
+
+char LayoutEncoder::trackByte(int row, qint64 track) const
+{
+    if (track < 1 || track > portTracks(row))
+        return char(0);
+    const bool port2 = m_table.isExactlyOnPort(row, StemTableModel::port2());
+    return char(track + (port2 ? port2TrackOffset : 0));
 }
 
 int LayoutEncoder::getstemlen(int row) const
@@ -49,11 +63,10 @@ int LayoutEncoder::getstemlen(int row) const
 QByteArray LayoutEncoder::tx_stemtracks(int row) const
 {
     const int count = getstemlen(row);
-    const int first = number(row, StemTableModel::t_start);
-    const int high = m_table.isExactlyOnPort(row, StemTableModel::port2()) ? 128 : 0;
+    const qint64 first = number(row, StemTableModel::t_start);
     QByteArray tracks;
     for (int track = 0; track < count; ++track)
-        tracks.append(byteOrNothing(first + high + track));
+        tracks.append(trackByte(row, first + track));
     return tracks;
 }
 
@@ -66,7 +79,7 @@ QByteArray LayoutEncoder::buildstempoint(int column, int s) const
         if (slot.isEmpty())
             continue;
         zrsr::splitspace(slot);
-        const int offset = numbertext::numericValue(slot.trimmed()) - s;
+        const qint64 offset = qint64(numbertext::numericValue(slot.trimmed())) - s;
         if (offset >= 1 && offset <= blockSize)
             block[offset] = byteOrNothing(row + 1);
     }
@@ -120,8 +133,8 @@ QStringList LayoutEncoder::buildstemarray(const QString &port) const
     for (int row = 0; row < m_table.rowCount(); ++row) {
         if (!m_table.isExactlyOnPort(row, port))
             continue;
-        const int length = std::min(number(row, StemTableModel::t_len), maxTracksPerRow);
-        for (int track = 0; track < length; ++track)
+        const qint64 length = std::min<qint64>(number(row, StemTableModel::t_len), maxTracksPerRow);
+        for (qint64 track = 0; track < length; ++track)
             names.append(cell(row, StemTableModel::t_name));
     }
     return names;

@@ -17,13 +17,18 @@ public:
     static constexpr int bitmapSize = 24;
     static constexpr int port1BitmapBytes = 16;
     static constexpr int blockSize = 8;
+    // A track byte carries O/P#1's tracks 1 to 128 as they are and O/P#2's tracks 1 to
+    // 127 with 128 added; 0 is no track.
+    static constexpr int port1Tracks = 128;
+    static constexpr int port2Tracks = 127;
+    static constexpr int port2TrackOffset = 128;
 
     explicit LayoutEncoder(const StemTableModel &table);
 
     // Tracks of the row, at most 16; a leading "*" of "Len" is skipped.
     int getstemlen(int row) const;
-    // The row's track numbers (port 2 tracks have 128 added); a number that does not
-    // fit a byte from 1 to 255 is sent as 0, no track.
+    // The row's track bytes; a track that its port does not have is sent as 0, no
+    // track, never as a byte that names a track of the other port.
     QByteArray tx_stemtracks(int row) const;
     // The C9 47 / C9 48 payload: s, then for slots s+1 to s+8 the 1-based row that
     // holds the slot in `column`, or 0.
@@ -45,9 +50,14 @@ public:
     // A track name as C9 42 carries it: blank-filled to at least eight characters.
     static QByteArray trackNameBytes(const QString &name);
 
+    // How many tracks the port of the row has: 127 on O/P#2, else 128.
+    int portTracks(int row) const;
+    // The byte of track `track` of the row's port, or 0 when the port has no such track.
+    char trackByte(int row, qint64 track) const;
+
 private:
     QString cell(int row, int column) const;
-    int number(int row, int column) const;
+    qint64 number(int row, int column) const;
 
     const StemTableModel &m_table;
 };

@@ -6,6 +6,8 @@ ZrComboBox::ZrComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // What is typed stays exactly as typed; entries are chosen from the list instead.
+    setCompleter(nullptr);
 }
 
 void ZrComboBox::setEntries(const QStringList &entries, int selected)

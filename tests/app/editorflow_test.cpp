@@ -96,6 +96,21 @@ TEST_F(EditorFlowTest, AddsAFiveOneStem)
               u"Dialogue Stem\tDx\tStem 1\tStem 1\t2\tL,C,R,Ls,Rs,LFE\t5.1\t6\t1\t\t\tO/P#1\t"_s);
 }
 
+TEST_F(EditorFlowTest, AShortNameIsTakenAsTypedNotCompletedFromTheList)
+{
+    for (const QString &typed : {u"Dx"_s, u"Mx"_s, u"Fx"_s}) {
+        typeStemText(typed);
+        EXPECT_EQ(panel().cbstemname().currentText(), typed);
+        click(panel().fmt(0));
+        click(panel().kadd());
+        EXPECT_EQ(table().cell(table().rowCount() - 1, StemTableModel::t_desc), typed);
+    }
+    // The list stays one keystroke away.
+    panel().cbstemname().setFocus();
+    QTest::keyClick(&panel().cbstemname(), Qt::Key_Down);
+    EXPECT_EQ(panel().cbstemname().currentText(), u"Dx, Dialogue Stem"_s);
+}
+
 TEST_F(EditorFlowTest, FortyObjectsAtTheEndAndInTheMiddle)
 {
     addObjectStem(u"Ob, Objects"_s, 40);

@@ -114,6 +114,20 @@ TEST_F(LayoutFilesTest, SectionsDecideWhatALineIs)
     EXPECT_TRUE(layout.cbop2());
 }
 
+TEST_F(LayoutFilesTest, AHeaderWithTrailingBlanksIsStillAHeader)
+{
+    // As a spreadsheet saves the file: every line padded with tabs.
+    writeFile(u"spreadsheet.zrt"_s, "[Stem]\t\t\r\n"
+                                    "Dialogue\tDx\t\t\r\n"
+                                    "[Notes] \t\r\n"
+                                    "Skipped\tS\r\n"
+                                    "[O/P2]\t\r\n"
+                                    "true\t\r\n");
+    load(u"spreadsheet.zrt"_s);
+    EXPECT_EQ(column(StemTableModel::t_desc), QStringList{u"Dialogue"_s});
+    EXPECT_TRUE(layout.cbop2());
+}
+
 TEST_F(LayoutFilesTest, TheOptionOnlyEverTurnsTwoProtoolsOn)
 {
     writeFile(u"false.zrt"_s, "[Stem]\n[O/P2]\nfalse\n");

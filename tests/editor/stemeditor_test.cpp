@@ -204,6 +204,16 @@ TEST_F(StemEditorTest, ALenAbove16CountsSixteen)
     EXPECT_EQ(column(StemTableModel::t_start), (QStringList{u"1"_s, u"17"_s, u"21"_s, u"37"_s}));
 }
 
+TEST_F(StemEditorTest, NumberingNeverOverflowsOnLengthsFromAFile)
+{
+    table.Rowadd(u"Neg\tNg\t\t\t0\t\tMono\t-2147483648\t\t\t\tO/P#1\t"_s);
+    table.Rowadd(u"Neg\tNg\t\t\t0\t\tMono\t-2147483648\t\t\t\tO/P#1\t"_s);
+    table.Rowadd(u"Next\tNx\t\t\t0\t\tMono\t1\t\t\t\tO/P#1\t"_s);
+    editor.numbertracks(StemTableModel::port1());
+    EXPECT_EQ(column(StemTableModel::t_start),
+              (QStringList{u"1"_s, u"-2147483647"_s, u"-4294967295"_s}));
+}
+
 TEST_F(StemEditorTest, PortClickMovesTheStemAndTurnsOnTwoProtools)
 {
     addStem(u"Dx, Dialogue"_s, 2);

@@ -53,6 +53,17 @@ TEST_F(StemNameListTest, RemovingTheLastEntryStoresAnEmptyList)
     EXPECT_EQ(nextRun.entries(), StemNameList::initialEntries());
 }
 
+TEST_F(StemNameListTest, RemoveSelectsTheFirstEntryNotTheOldPosition)
+{
+    names.select(2);
+    editor.setStemText(u"Mx, Music Stem"_s);
+    editor.kstemname_del1();
+    EXPECT_EQ(names.entries(),
+              (QStringList{u"Dx, Dialogue Stem"_s, u"Fx, Effects Stem"_s, u"Comp, Composite"_s}));
+    EXPECT_EQ(names.selectedIndex(), 0);
+    EXPECT_EQ(config.getint(u"cbstemname0lastindex"_s), 0);
+}
+
 TEST_F(StemNameListTest, TheListAndItsSelectionComeBack)
 {
     editor.setStemText(u"Vx, Voice Over"_s);

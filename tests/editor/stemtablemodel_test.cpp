@@ -89,6 +89,18 @@ TEST_F(StemTableModelTest, ACellNeverKeepsBlanksAtItsEdges)
     EXPECT_EQ(model.getrow(1), saved);
 }
 
+TEST_F(StemTableModelTest, AViewIsGivenABoundedPartOfALongCell)
+{
+    const QString longText = QString(1'000'000, u'x');
+    model.Rowadd(longText + u"\tDx"_s);
+    const QString shown = model.index(0, StemTableModel::t_desc).data().toString();
+    EXPECT_EQ(shown.size(), StemTableModel::maxShownLength);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_EQ(model.cell(0, StemTableModel::t_desc), longText) << "the cell stays whole";
+    EXPECT_EQ(model.getrow(0).size(), longText.size() + 2 + 12);
+    EXPECT_EQ(model.index(0, StemTableModel::t_name).data().toString(), u"Dx"_s);
+}
+
 TEST_F(StemTableModelTest, AThirteenthFieldIsKeptInTheHiddenCell)
 {
     QString text = exampleRow + u"extra\tdropped"_s;

@@ -75,8 +75,9 @@ TEST_F(TrackFormatsTest, PlusAndMinusStayBetweenTwoAnd128)
         {u"10"_s, 1, u"11"_s, TrackFormats::objectsKey},
         {u"128"_s, 1, u"128"_s, TrackFormats::objectsKey},
         {u"2"_s, -1, u"2"_s, TrackFormats::objectsKey},
-        {u"500"_s, -1, u"128"_s, TrackFormats::objectsKey},
-        // Too few objects to choose them: the quantity still moves into range.
+        // Too few or too many objects to choose them: the quantity still moves into range.
+        {u"500"_s, -1, u"128"_s, 0},
+        {u"2147483647"_s, 1, u"128"_s, 0},
         {u"x"_s, -1, u"2"_s, 0},
     };
     for (const auto &testCase : cases) {
@@ -89,6 +90,22 @@ TEST_F(TrackFormatsTest, PlusAndMinusStayBetweenTwoAnd128)
             EXPECT_EQ(channellist::channelCount(formats.trkfmt()), testCase.after.toInt());
         }
     }
+}
+
+TEST_F(TrackFormatsTest, AQuantityAbove128IsStoredButLeavesTheFormat)
+{
+    formats.setOqty(u"12"_s);
+    formats.Formatkey(TrackFormats::objectsKey);
+    const QString twelve = formats.trkfmt();
+    for (const QString &quantity : {u"129"_s, u"10000000"_s, u"2000000000"_s}) {
+        formats.setOqty(quantity);
+        formats.Formatkey(TrackFormats::objectsKey);
+        EXPECT_EQ(formats.trkfmt(), twelve) << quantity.toStdString();
+        EXPECT_EQ(config.getstring(u"oqty"_s), quantity);
+        EXPECT_EQ(config.getstring(u"format5"_s).size(), twelve.size());
+    }
+    formats.setOqty(u"128"_s);
+    EXPECT_EQ(channellist::channelCount(formats.trkfmt()), 128);
 }
 
 TEST_F(TrackFormatsTest, ContextualClickOffersTheListShowingBeforeTheClick)

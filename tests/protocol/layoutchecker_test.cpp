@@ -1,6 +1,8 @@
 #include "layoutchecker.h"
 #include "stemtablemodel.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -56,6 +58,43 @@ TEST_F(LayoutCheckerTest, EachLimitIsNamedWithItsRowAndStem)
          u"Row 1 (Hi)"_s, u"tracks 126 to 129"_s},
         {"a track below 1", [](LayoutCheckerTest &test) { test.add(u"Lo"_s, 2, 0); },
          u"Row 1 (Lo)"_s, u"tracks 0 to 1"_s},
+        {"port 1 tracks beyond 128, which would name port 2 tracks",
+         [](LayoutCheckerTest &test) { test.add(u"Up"_s, 4, 129); }, u"Row 1 (Up)"_s,
+         u"tracks 129 to 132 are not all tracks of its port, which has tracks 1 to 128"_s},
+        {"a port 2 stem from track 0, which would name a port 1 track",
+         [](LayoutCheckerTest &test) { test.add(u"Zero"_s, 2, 0, u"O/P#2 (I/P)"_s); },
+         u"Row 1 (Zero)"_s,
+         u"tracks 0 to 1 are not all tracks of its port, which has tracks 1 to 127"_s},
+        {"a start track beyond every number",
+         [](LayoutCheckerTest &test) {
+             test.add(u"Far"_s, 2, 1);
+             test.table.setCell(0, StemTableModel::t_start, u"99999999999"_s);
+         },
+         u"Row 1 (Far)"_s, u"tracks 2147483647 to 2147483648"_s},
+        {"a negative length",
+         [](LayoutCheckerTest &test) {
+             test.add(u"Neg"_s, 1, 1);
+             test.table.setCell(0, StemTableModel::t_len, u"-2147483648"_s);
+         },
+         u"Row 1 (Neg)"_s, u"length \"-2147483648\" is not a number of tracks from 0 to 128"_s},
+        {"a huge length",
+         [](LayoutCheckerTest &test) {
+             test.add(u"Big"_s, 1, 1);
+             test.table.setCell(0, StemTableModel::t_len, u"99999999999"_s);
+         },
+         u"Row 1 (Big)"_s, u"length \"99999999999\""_s},
+        {"a stem name outside plain ASCII",
+         [](LayoutCheckerTest &test) {
+             test.add(u"Dx"_s, 1, 1);
+             test.table.setCell(0, StemTableModel::t_name, u"Dé"_s);
+         },
+         u"Row 1 (Dé)"_s, u"\"é\" (U+00E9)"_s},
+        {"a track name without a one-byte form",
+         [](LayoutCheckerTest &test) {
+             test.add(u"Fx"_s, 2, 1);
+             test.table.setCell(0, StemTableModel::t_tracks, u"L,R€"_s);
+         },
+         u"Row 1 (Fx)"_s, u"\"€\" (U+20AC)"_s},
         {"a safe mark beyond port 2's bytes",
          [](LayoutCheckerTest &test) {
              test.add(u"Wide"_s, 8, 60, u"O/P#2 (I/P)"_s);
@@ -105,6 +144,31 @@ TEST_F(LayoutCheckerTest, EachLimitIsNamedWithItsRowAndStem)
         });
         EXPECT_TRUE(named) << found.join(u'\n').toStdString();
     }
+}
+
+TEST_F(LayoutCheckerTest, EachCharacterOutsideAsciiIsNamedOnce)
+{
+    add(u"Dx"_s, 2, 1);
+    table.setCell(0, StemTableModel::t_name, u"Déé"_s);
+    table.setCell(0, StemTableModel::t_tracks, u"L\u00e9,R\U0001F3B5"_s);
+    const QStringList found = findings();
+    ASSERT_EQ(found.size(), 2) << found.join(u'\n').toStdString();
+    EXPECT_TRUE(found.at(1).contains(u"(U+1F3B5)"_s)) << found.at(1).toStdString();
+}
+
+TEST_F(LayoutCheckerTest, ALongStemIsCheckedInLinearTime)
+{
+    // One stem followed by 30,000 continuation rows, each with tracks its port does
+    // not have: every finding names the stem, found without walking up from each row.
+    add(u"Long"_s, 16, 1);
+    for (int row = 0; row < 30'000; ++row)
+        table.Rowadd(u"* Long stem *\tLon1\t\t\t6\t\t\t16\t0\t\t\tO/P#1\t"_s);
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList found = findings();
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(found.filter(u"(Long): its tracks 0 to 15"_s).size(), 30'000);
+    EXPECT_EQ(found.filter(u"Row 30001 (Long): its tracks"_s).size(), 1);
 }
 
 } // namespace

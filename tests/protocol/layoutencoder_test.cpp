@@ -72,6 +72,49 @@ TEST_F(LayoutEncoderTest, TrackNumbersThatDoNotFitAByteAreSentAsNoTrack)
     EXPECT_EQ(encoder.tx_stemtracks(low), QByteArray::fromHex("000001"));
 }
 
+TEST_F(LayoutEncoderTest, NoTrackByteNamesATrackOfTheOtherPort)
+{
+    const struct
+    {
+        RowCells row;
+        QByteArray bytes;
+    } cases[] = {
+        // O/P#1 ends at track 128 (0x80); 0x81 and up are O/P#2's tracks.
+        {{.length = u"4"_s, .start = u"127"_s}, QByteArray::fromHex("7F800000")},
+        // O/P#2's track 0 would be 0x80, which is O/P#1's track 128.
+        {{.length = u"2"_s, .start = u"0"_s, .port = port2}, QByteArray::fromHex("0081")},
+        {{.length = u"2"_s, .start = u"-128"_s, .port = port2}, QByteArray::fromHex("0000")},
+        // Numbers far beyond a byte, even beyond an int, are no track.
+        {{.length = u"3"_s, .start = u"99999999999"_s, .port = port2},
+         QByteArray::fromHex("000000")},
+        {{.length = u"2"_s, .start = u"-99999999999"_s}, QByteArray::fromHex("0000")},
+    };
+    for (const auto &testCase : cases) {
+        table.removeAllRows();
+        const int row = add(testCase.row);
+        EXPECT_EQ(encoder.tx_stemtracks(row).toHex(), testCase.bytes.toHex())
+            << testCase.row.start.toStdString() << " on " << testCase.row.port.toStdString();
+    }
+}
+
+TEST_F(LayoutEncoderTest, SlotAndLengthNumbersBeyondAnIntAreHarmless)
+{
+    add({.name = u"Dx"_s,
+         .vk1 = u"Stem -7483648888"_s,
+         .vk2 = u"Stem 99999999999"_s,
+         .length = u"-2147483648"_s,
+         .start = u"99999999999"_s,
+         .safe = u"S.Safe"_s});
+    add({.name = u"Mx"_s, .length = u"99999999999"_s, .start = u"1"_s, .printMaster = u"PM"_s});
+    EXPECT_EQ(encoder.buildstempoint(StemTableModel::t_vk1, 0), QByteArray(9, char(0)));
+    EXPECT_EQ(encoder.buildstempoint(StemTableModel::t_vk2, 8),
+              QByteArray::fromHex("080000000000000000"));
+    EXPECT_EQ(encoder.buildstemarray(StemTableModel::port1()).size(), 16);
+    EXPECT_EQ(encoder.trackBitmap(StemTableModel::t_ssafe), QByteArray(24, char(0)));
+    EXPECT_EQ(encoder.trackBitmap(StemTableModel::t_pmast),
+              QByteArray(16, char(0xFF)) + QByteArray(8, char(0)));
+}
+
 TEST_F(LayoutEncoderTest, SlotMapsPointFromSlotsToRows)
 {
     add({.vk1 = u"Stem 1"_s, .vk2 = u"Stem 5"_s});
