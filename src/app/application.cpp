@@ -21,8 +21,11 @@ Application::~Application() = default;
 
 void Application::start()
 {
-    m_workspace.open();
-    main().show();
+    // The start runs under the same guard as every later event, and the window comes
+    // up whatever became of the opening.
+    FaultGuard &faults = m_workspace.faults();
+    faults.run([this] { m_workspace.open(); });
+    faults.run([this] { main().show(); });
 }
 
 MainWindow &Application::main()

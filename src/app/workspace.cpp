@@ -11,11 +11,16 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
     : QObject(parent), m_config(config), m_platform(platform),
       m_stemNames(config, u"cbstemname"_s, 0)
 {
+    // Every action's settings changes reach the file once, when the action ends.
+    m_faults.addActionListener(m_config);
+    m_config.setWriteFailureHandler(
+        [this](const QString &message) { m_platform.dialogs.showMessage(message); });
 }
 
 Workspace::~Workspace()
 {
     m_platform.heartbeat.stop();
+    m_config.setWriteFailureHandler({});
 }
 
 void Workspace::open()

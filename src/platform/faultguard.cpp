@@ -1,5 +1,6 @@
 #include "faultguard.h"
 
+#include "actionlistener.h"
 #include "dialogprovider.h"
 
 #include <stdexcept>
@@ -22,4 +23,25 @@ void FaultGuard::reportOutOfRange() noexcept
     } catch (...) {
         // The report itself failed; the program still goes on.
     }
+}
+
+FaultGuard::ActionScope::ActionScope(FaultGuard &faults) noexcept : m_faults(faults)
+{
+    if (m_faults.m_depth++ > 0)
+        return;
+    for (ActionListener *listener : m_faults.m_listeners) {
+        try {
+            listener->actionStarted();
+        } catch (...) {
+            m_faults.reportCurrentException();
+        }
+    }
+}
+
+FaultGuard::ActionScope::~ActionScope()
+{
+    if (--m_faults.m_depth > 0)
+        return;
+    for (ActionListener *listener : m_faults.m_listeners)
+        listener->actionFinished();
 }

@@ -3,14 +3,17 @@
 #include <functional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+class ActionListener;
 class DialogProvider;
 
 // Keeps exceptions out of Qt's frames. Every handler that Qt calls into the program's
 // own code (a connected slot, an overridden event handler, a timer) runs through
 // run() or a guard(), so an error ends only that handler: an out-of-range error is
 // reported with a message box, every other error is dropped. Qt's clean-up is not
-// written for exceptions passing through it, so they must stop here.
+// written for exceptions passing through it, so they must stop here. As every action
+// passes through here, its listeners learn where each action begins and ends.
 class FaultGuard
 {
 public:
@@ -18,12 +21,16 @@ public:
 
     explicit FaultGuard(DialogProvider &dialogs) : m_dialogs(dialogs) {}
 
+    // Told of the outermost action only: one run inside another is part of it.
+    void addActionListener(ActionListener &listener) { m_listeners.push_back(&listener); }
+
     // Reports the exception being handled; call inside a catch block.
     void reportCurrentException() noexcept;
     void reportOutOfRange() noexcept;
 
     template <typename Action> void run(Action &&action) noexcept
     {
+        const ActionScope scope(*this);
         try {
             std::forward<Action>(action)();
         } catch (...) {
@@ -44,6 +51,19 @@ public:
     }
 
 private:
+    // Marks one run as an action; only the outermost one tells the listeners.
+    class ActionScope
+    {
+    public:
+        explicit ActionScope(FaultGuard &faults) noexcept;
+        ~ActionScope();
+        ActionScope(const ActionScope &) = delete;
+        ActionScope &operator=(const ActionScope &) = delete;
+
+    private:
+        FaultGuard &m_faults;
+    };
+
     template <typename Handler> struct Guarded
     {
         FaultGuard *faults;
@@ -60,4 +80,6 @@ private:
     };
 
     DialogProvider &m_dialogs;
+    std::vector<ActionListener *> m_listeners;
+    int m_depth = 0;
 };

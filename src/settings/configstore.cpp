@@ -1,6 +1,5 @@
 #include "configstore.h"
 
-#include "configwriteerror.h"
 #include "numbertext.h"
 #include "textlines.h"
 
@@ -51,6 +50,7 @@ ConfigStore::LoadResult ConfigStore::initconfig(const QString &name)
     if (m_folder.isEmpty())
         return LoadResult::DirectoryMissing;
 
+    removeStaleTemporaries();
     // A folder that does not exist yet is created by the first save, so it only
     // means that the file is missing.
     QFile file(filePath());
@@ -135,26 +135,58 @@ void ConfigStore::putbool(const QString &key, bool value)
 
 void ConfigStore::saveconfig()
 {
+    if (m_inAction) {
+        m_savePending = true;
+        return;
+    }
+    writeFile();
+}
+
+void ConfigStore::actionStarted()
+{
+    m_inAction = true;
+}
+
+void ConfigStore::actionFinished() noexcept
+{
+    m_inAction = false;
+    if (!m_savePending)
+        return;
+    m_savePending = false;
+    try {
+        writeFile();
+    } catch (...) {
+        // Reporting a failure is all a save can do; it must not end the action's end.
+    }
+}
+
+void ConfigStore::setWriteFailureHandler(std::function<void(const QString &)> handler)
+{
+    m_writeFailureHandler = std::move(handler);
+}
+
+void ConfigStore::writeFile()
+{
     const QString path = filePath();
     if (path.isEmpty()) {
-        reportOnStandardError(u"settings not saved: no folder for the settings file"_s);
+        reportWriteFailure(u"no folder for the settings file"_s);
         return;
     }
 
     if (QFileInfo::exists(path)) {
         QFile existing(path);
         if (!existing.open(QIODevice::ReadWrite)) {
-            const QString line =
-                u"settings not saved: cannot write %1: %2"_s.arg(path, existing.errorString());
-            reportOnStandardError(line);
-            throw ConfigWriteError(line.toStdString());
+            reportWriteFailure(u"cannot write %1: %2"_s.arg(path, existing.errorString()));
+            return;
         }
     }
 
     // Written to a temporary file and renamed over the old one, so a crash or a full
-    // disk never leaves a torn settings file.
+    // disk never leaves a torn settings file. Only where no temporary file can be made
+    // beside it is the file written in place.
     QDir().mkpath(m_folder);
     QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     if (file.open(QIODevice::WriteOnly)) {
         QByteArray content;
         for (const QString &entry : m_parray) {
@@ -162,11 +194,37 @@ void ConfigStore::saveconfig()
             content += '\n';
         }
         file.write(content);
-        if (file.commit())
+        if (file.commit()) {
+            ++m_fileWrites;
+            m_failureReported = false;
             return;
+        }
     }
-    reportOnStandardError(
-        u"settings not saved: cannot create %1: %2"_s.arg(path, file.errorString()));
+    reportWriteFailure(u"cannot create %1: %2"_s.arg(path, file.errorString()));
+}
+
+void ConfigStore::reportWriteFailure(const QString &reason)
+{
+    if (m_failureReported)
+        return;
+    m_failureReported = true;
+    reportOnStandardError(u"settings not saved: "_s + reason);
+    if (m_writeFailureHandler)
+        m_writeFailureHandler(u"The settings cannot be saved (%1). The program goes on with "
+                              "the settings it has; changes are lost when it ends."_s.arg(reason));
+}
+
+void ConfigStore::removeStaleTemporaries() const
+{
+    // A save cut short between writing its temporary copy and renaming it leaves the
+    // copy behind under the file's name and six more characters.
+    if (m_folder.isEmpty())
+        return;
+    QDir folder(m_folder);
+    const QStringList stale =
+        folder.entryList({m_filename + u".??????"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : stale)
+        folder.remove(name);
 }
 
 void ConfigStore::getwindowpoz(QPoint &position, const QString &name)

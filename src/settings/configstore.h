@@ -1,14 +1,20 @@
 #pragma once
 
+#include "actionlistener.h"
+
 #include <QPoint>
 #include <QSize>
 #include <QString>
 
 #include <array>
+#include <functional>
 
 // The settings: 128 key/value pairs of text kept in a fixed table and mirrored, line
-// for line, in one file of 256 lines. Every put that changes a value rewrites the file.
-class ConfigStore
+// for line, in one file of 256 lines. Every put that changes a value rewrites the file;
+// within one user action the file is rewritten once, when the action ends. A file
+// that cannot be written never stops the program: the values stay in the table and
+// the failure is reported once.
+class ConfigStore final : public ActionListener
 {
 public:
     enum class LoadResult { Loaded, DirectoryMissing, FileMissing };
@@ -42,6 +48,15 @@ public:
 
     void saveconfig();
 
+    // How often the file has been written in this run.
+    int fileWrites() const { return m_fileWrites; }
+
+    // Told, once until a save succeeds again, that the settings cannot be saved.
+    void setWriteFailureHandler(std::function<void(const QString &message)> handler);
+
+    void actionStarted() override;
+    void actionFinished() noexcept override;
+
     // The window operations keep left/top and width/height under name + "_left",
     // "_top", "_width" and "_height"; the get operations change only what is stored.
     void getwindowpoz(QPoint &position, const QString &name);
@@ -53,8 +68,17 @@ public:
     QString filePath() const;
 
 private:
+    void writeFile();
+    void reportWriteFailure(const QString &reason);
+    void removeStaleTemporaries() const;
+
     QString m_folder;
     QString m_filename;
     std::array<QString, entryCount> m_parray;
     bool m_cfound = false;
+    bool m_inAction = false;
+    bool m_savePending = false;
+    bool m_failureReported = false;
+    int m_fileWrites = 0;
+    std::function<void(const QString &)> m_writeFailureHandler;
 };

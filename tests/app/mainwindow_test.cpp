@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -51,6 +52,41 @@ TEST(MainWindow, FirstStartShowsTheMessageAndDefaults)
     EXPECT_EQ(table.columnWidth(StemTableModel::t_vk1), 70);
     EXPECT_TRUE(table.horizontalHeader()->isVisible());
     EXPECT_TRUE(table.showGrid());
+}
+
+TEST(MainWindow, ASettingsFileThatCannotBeWrittenIsReportedOnceAndTheProgramRuns)
+{
+    TestWorld world;
+    // A folder in the file's place: it can be neither read nor written, not even by root.
+    ASSERT_TRUE(QDir().mkpath(world.settingsFilePath()));
+    testing::internal::CaptureStderr();
+    MainWindow &window = world.start();
+    window.vk1x2().click();
+    window.showAll().click();
+    const std::string error = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(world.dialogs.messages.size(), 2) << world.dialogs.messages.join(u'\n').toStdString();
+    EXPECT_EQ(world.dialogs.messages.at(0), u"config file missing"_s);
+    EXPECT_TRUE(world.dialogs.messages.at(1).contains(world.settingsFilePath()));
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_TRUE(world.config.getbool(u"vk1x2"_s)) << "the value is kept in memory";
+}
+
+TEST(MainWindow, OneClickWritesTheSettingsFileOnce)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    // A click on an object row reads the row back into the panel: quantity, prefix and
+    // format all change, and the file is written once for all of them.
+    world.workspace().stemTable().Rowadd(
+        u"Objects\tOb\tStem 1\tStem 1\t5\tP1,P2,P3\tP\t3\t1\t\t\tO/P#1\t"_s);
+    const int writesBefore = world.config.fileWrites();
+    QTest::mouseClick(
+        window.lbstem().viewport(), Qt::LeftButton, {},
+        window.lbstem().visualRect(world.workspace().stemTable().index(0, 0)).center());
+    EXPECT_EQ(world.config.getstring(u"oqty"_s), u"3"_s);
+    EXPECT_EQ(world.config.fileWrites() - writesBefore, 1);
 }
 
 TEST(MainWindow, RestoresStoredGeometryAndTwoUnits)

@@ -1,19 +1,38 @@
 #include "configstore.h"
-#include "configwriteerror.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Runs `check` as a user whom file permissions bind: as is when the tests do not run
+// as root, else in a child process that has given root up. True when it held.
+bool holdsForAnOrdinaryUser(const std::function<bool()> &check)
+{
+    if (geteuid() != 0)
+        return check();
+    const pid_t child = fork();
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        const bool dropped = setgid(nobody) == 0 && setuid(nobody) == 0;
+        _exit(dropped && check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
 
 class ConfigStoreTest : public ::testing::Test
 {
@@ -291,19 +310,26 @@ TEST_F(ConfigStoreTest, AFullTableDropsNewKeysButKeepsTheOldOnes)
     EXPECT_EQ(fileLines().size(), ConfigStore::entryCount);
 }
 
-TEST_F(ConfigStoreTest, AFileThatCannotBeOpenedEndsThePutWithAnError)
+TEST_F(ConfigStoreTest, AFileThatCannotBeWrittenIsReportedOnceAndTheValuesStay)
 {
     ConfigStore &config = openStore();
+    QStringList reports;
+    config.setWriteFailureHandler([&reports](const QString &message) { reports.append(message); });
     // A folder in the file's place cannot be opened for writing, not even by root.
     ASSERT_TRUE(QDir(folder.path()).mkdir(u"vk-2.ini"_s));
 
     testing::internal::CaptureStderr();
-    EXPECT_THROW(config.putint(u"main_left"_s, 10), ConfigWriteError);
+    EXPECT_NO_THROW(config.putint(u"main_left"_s, 10));
+    EXPECT_NO_THROW(config.putint(u"main_top"_s, 40));
     const std::string error = testing::internal::GetCapturedStderr();
 
     EXPECT_NE(error.find("settings not saved"), std::string::npos);
+    EXPECT_NE(error.find(path().toStdString()), std::string::npos) << "it says where the file is";
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.first().contains(path())) << reports.first().toStdString();
     EXPECT_EQ(config.getint(u"main_left"_s), 10) << "the table holds the new value";
+    EXPECT_EQ(config.getint(u"main_top"_s), 40);
 }
 
 TEST_F(ConfigStoreTest, AFileThatCannotBeCreatedIsSkippedQuietly)
@@ -325,23 +351,61 @@ TEST_F(ConfigStoreTest, AFileThatCannotBeCreatedIsSkippedQuietly)
     EXPECT_EQ(config.getint(u"main_left"_s), 10);
 }
 
-TEST_F(ConfigStoreTest, AFailedSaveLeavesTheEarlierFileWhole)
+TEST_F(ConfigStoreTest, AFolderThatTakesNoTemporaryFileStillGetsTheFileWritten)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write into a read-only folder";
     ConfigStore &config = openStore();
     config.putstring(u"kept"_s, u"value"_s);
-    const QStringList before = fileLines();
-
     // The file stays writable, but no temporary file can be made beside it.
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    testing::internal::CaptureStderr();
-    config.putstring(u"kept"_s, u"changed"_s);
-    const std::string error = testing::internal::GetCapturedStderr();
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
+                                      QFile::WriteOther);
+    QFile::setPermissions(folder.path(),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
 
-    EXPECT_NE(error.find("cannot create"), std::string::npos);
-    EXPECT_EQ(fileLines(), before);
+    const QString folderPath = folder.path();
+    const bool written = holdsForAnOrdinaryUser([&folderPath] {
+        ConfigStore user(folderPath);
+        user.initconfig(u"vk-2"_s);
+        user.putstring(u"kept"_s, u"changed"_s);
+        ConfigStore reread(folderPath);
+        reread.initconfig(u"vk-2"_s);
+        return reread.getstring(u"kept"_s) == u"changed"_s;
+    });
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(fileLines().size(), ConfigStore::entryCount);
+}
+
+TEST_F(ConfigStoreTest, TheChangesOfOneActionAreWrittenOnceAtItsEnd)
+{
+    ConfigStore &config = openStore();
+    config.actionStarted();
+    config.putint(u"main_left"_s, 10);
+    config.putint(u"main_top"_s, 40);
+    EXPECT_FALSE(QFile::exists(path())) << "nothing is written during the action";
+    config.actionFinished();
+    EXPECT_EQ(fileLines().mid(0, 4),
+              (QStringList{u"main_left"_s, u"10"_s, u"main_top"_s, u"40"_s}));
+
+    const QDateTime written = QFileInfo(path()).lastModified();
+    config.actionStarted();
+    config.actionFinished();
+    EXPECT_EQ(QFileInfo(path()).lastModified(), written)
+        << "an action without changes writes nothing";
+}
+
+TEST_F(ConfigStoreTest, StaleTemporaryCopiesOfTheFileAreRemovedAtStart)
+{
+    writeLines({u"fmtindex"_s, u"2"_s});
+    const QDir dir(folder.path());
+    for (const QString &name :
+         {u"vk-2.ini.a1B2c3"_s, u"vk-2.ini.XyZ789"_s, u"vk-2.ini.keep"_s, u"other.ini.a1B2c3"_s}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ConfigStore &config = openStore();
+    EXPECT_EQ(config.getint(u"fmtindex"_s), 2);
+    EXPECT_EQ(dir.entryList(QDir::Files, QDir::Name),
+              (QStringList{u"other.ini.a1B2c3"_s, u"vk-2.ini"_s, u"vk-2.ini.keep"_s}));
 }
 
 } // namespace
