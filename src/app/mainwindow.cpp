@@ -216,9 +216,18 @@ void MainWindow::Event_Open()
     ConfigStore &config = m_workspace.config();
     QPoint position = pos();
     config.getwindowpoz(position, windowName);
-    move(position);
     QSize size = this->size();
     config.getwindowsize(size, windowName);
+    if (position != pos() || size != this->size()) {
+        // A stored place from another screen, or a hand-edited one, must not put the
+        // window out of reach or make it larger than the screen.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect kept = MainWindowPlacement::withinScreen(
+            {position, size}, screen ? screen->availableGeometry() : QRect(), minimumSize());
+        position = kept.topLeft();
+        size = kept.size();
+    }
+    move(position);
     resize(size);
 
     m_vk1x2->setChecked(config.getbool(u"vk1x2"_s));

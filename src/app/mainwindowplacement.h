@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
 #include <optional>
 
-// Where the main window goes after the user has moved it.
+// Where the main window goes after the user has moved it, and where a stored place
+// puts it at start.
 class MainWindowPlacement
 {
 public:
@@ -13,4 +15,8 @@ public:
     // bar is kept out from under the menu bar.
     static std::optional<QPoint> positionAfterMove(QPoint position, int screenCount,
                                                    int availableTop);
+
+    // A stored geometry made to fit the available screen area: no larger than it (nor
+    // smaller than `minimum`), and moved inside it. An empty area leaves it as stored.
+    static QRect withinScreen(QRect stored, QRect available, QSize minimum);
 };

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -73,6 +74,17 @@ TEST(MainWindow, ASettingsFileThatCannotBeWrittenIsReportedOnceAndTheProgramRuns
     EXPECT_TRUE(world.config.getbool(u"vk1x2"_s)) << "the value is kept in memory";
 }
 
+TEST(MainWindow, AStoredSizeBeyondTheScreenIsNotRestored)
+{
+    TestWorld world;
+    world.writeSettingsFile({u"main_left"_s, u"-3000"_s, u"main_top"_s, u"40"_s, u"main_width"_s,
+                             u"100000"_s, u"main_height"_s, u"100000"_s});
+    MainWindow &window = world.start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window.size(), screen.size());
+    EXPECT_TRUE(screen.contains(window.pos())) << window.x() << ',' << window.y();
+}
+
 TEST(MainWindow, OneClickWritesTheSettingsFileOnce)
 {
     TestWorld world;
@@ -92,13 +104,14 @@ TEST(MainWindow, OneClickWritesTheSettingsFileOnce)
 TEST(MainWindow, RestoresStoredGeometryAndTwoUnits)
 {
     TestWorld world;
+    // Within the test screen's 800 x 600.
     world.writeSettingsFile({u"main_left"_s, u"100"_s, u"main_top"_s, u"12"_s, u"main_width"_s,
-                             u"900"_s, u"main_height"_s, u"500"_s, u"VK1X2"_s, u"True"_s});
+                             u"600"_s, u"main_height"_s, u"500"_s, u"VK1X2"_s, u"True"_s});
     MainWindow &window = world.start();
 
     EXPECT_TRUE(world.dialogs.messages.isEmpty());
     EXPECT_EQ(window.pos(), QPoint(100, 30));
-    EXPECT_EQ(window.size(), QSize(900, 500));
+    EXPECT_EQ(window.size(), QSize(600, 500));
     EXPECT_TRUE(window.vk1x2().isChecked());
     EXPECT_FALSE(window.lbstem().isColumnHidden(StemTableModel::t_vk2));
     EXPECT_TRUE(window.lbstem().isColumnHidden(StemTableModel::t_index));

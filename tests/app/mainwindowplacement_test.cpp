@@ -21,3 +21,27 @@ TEST(MainWindowPlacement, KeepsTheTitleBarBelowTheMenuBarOnOneScreen)
                   testCase.kept)
             << testCase.moved.x() << ',' << testCase.moved.y() << " on " << testCase.screens;
 }
+
+TEST(MainWindowPlacement, AStoredPlaceIsKeptWithinTheScreen)
+{
+    const QRect screen(0, 25, 1920, 1055);
+    const QSize minimum(64, 64);
+    const struct
+    {
+        QRect stored;
+        QRect kept;
+    } cases[] = {
+        {{100, 30, 1201, 421}, {100, 30, 1201, 421}},
+        {{100, 30, 100000, 100000}, {0, 25, 1920, 1055}},
+        {{1800, 900, 1201, 421}, {719, 659, 1201, 421}},
+        {{-5000, -5000, 800, 600}, {0, 25, 800, 600}},
+        {{10, 40, 1, 1}, {10, 40, 64, 64}},
+        {{2147483000, 30, 500, 400}, {1420, 30, 500, 400}},
+    };
+    for (const auto &testCase : cases)
+        EXPECT_EQ(MainWindowPlacement::withinScreen(testCase.stored, screen, minimum),
+                  testCase.kept)
+            << testCase.stored.x() << ',' << testCase.stored.y() << ' ' << testCase.stored.width()
+            << 'x' << testCase.stored.height();
+    EXPECT_EQ(MainWindowPlacement::withinScreen({5, 6, 7, 8}, QRect(), minimum), QRect(5, 6, 7, 8));
+}
