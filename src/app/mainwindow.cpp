@@ -3,6 +3,7 @@
 #include "configstore.h"
 #include "layoutfiles.h"
 #include "mainwindowplacement.h"
+#include "namedgroupbox.h"
 #include "stemeditor.h"
 #include "stemnamelist.h"
 #include "stempanel.h"
@@ -155,7 +156,7 @@ QWidget *MainWindow::buildTopGroups()
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     const auto addGroup = [row, rowLayout](const QString &caption) {
-        auto *group = new QGroupBox(caption, row);
+        auto *group = newNamedGroupBox(caption, row);
         auto *groupLayout = new QHBoxLayout(group);
         groupLayout->setContentsMargins(6, 2, 6, 2);
         rowLayout->addWidget(group);

@@ -1,6 +1,7 @@
 #include "stempanel.h"
 
 #include "faultguard.h"
+#include "namedgroupbox.h"
 #include "stemeditor.h"
 #include "stemlayout.h"
 #include "stemnamelist.h"
@@ -64,6 +65,7 @@ StemPanel::StemPanel(StemLayout &stemLayout, StemEditor &editor, TrackFormats &f
     : QGroupBox(u"Add/Modify Stem"_s, parent), m_layout(stemLayout), m_editor(editor),
       m_formats(formats), m_names(names), m_faults(faults)
 {
+    setAccessibleName(title());
     // A fixed width keeps the table still when texts or the second port appear.
     setFixedWidth(440);
     auto *layout = new QVBoxLayout(this);
@@ -98,7 +100,7 @@ StemPanel::StemPanel(StemLayout &stemLayout, StemEditor &editor, TrackFormats &f
 
 QWidget *StemPanel::buildNameGroup()
 {
-    auto *group = new QGroupBox(u"StemName, Description              "_s, this);
+    auto *group = newNamedGroupBox(u"StemName, Description              "_s, this);
     auto *layout = new QHBoxLayout(group);
     layout->setContentsMargins(compactMargins);
     m_cbstemname = new ZrComboBox(group);
@@ -129,7 +131,7 @@ QWidget *StemPanel::buildNameGroup()
 
 QWidget *StemPanel::buildPortGroup()
 {
-    auto *group = new QGroupBox(u"Port  "_s, this);
+    auto *group = newNamedGroupBox(u"Port  "_s, this);
     auto *layout = new QHBoxLayout(group);
     layout->setContentsMargins(compactMargins);
     const QStringList captions{StemTableModel::port1(), StemTableModel::port2()};
@@ -147,7 +149,7 @@ QWidget *StemPanel::buildPortGroup()
 
 void StemPanel::buildFormatGroups(ConfigStore &config, QVBoxLayout *panelLayout)
 {
-    auto *group = new QGroupBox(u"Track Format             "_s, this);
+    auto *group = newNamedGroupBox(u"Track Format             "_s, this);
     auto *layout = new QVBoxLayout(group);
     layout->setContentsMargins(compactMargins);
     layout->setSpacing(4);
@@ -159,7 +161,7 @@ void StemPanel::buildFormatGroups(ConfigStore &config, QVBoxLayout *panelLayout)
         formatKey->setMinimumWidth(52);
         formatKey->setLitColor(QColor(0x80, 0xFF, 0x80));
         formatKey->setOffColor(QColor(0x24, 0x4F, 0x6E));
-        formatKey->setToolTip(u"Select format, Right Click to name"_s);
+        formatKey->setHelpTag(u"Select format, Right Click to name"_s);
         m_fmt[std::size_t(key)] = formatKey;
         if (key < TrackFormats::namedKeyCount)
             keyRow->addWidget(formatKey);
@@ -182,7 +184,7 @@ void StemPanel::buildFormatGroups(ConfigStore &config, QVBoxLayout *panelLayout)
 
     panelLayout->addWidget(group);
 
-    auto *objects = new QGroupBox(u"Objects       "_s, this);
+    auto *objects = newNamedGroupBox(u"Objects       "_s, this);
     auto *objectsLayout = new QGridLayout(objects);
     objectsLayout->setContentsMargins(compactMargins);
     auto *prefixLabel = new QLabel(u"Prefix"_s, objects);

@@ -1,6 +1,7 @@
 #include "v2view.h"
 
 #include "faultguard.h"
+#include "namedgroupbox.h"
 #include "trafficmonitor.h"
 
 #include <QCheckBox>
@@ -50,11 +51,10 @@ V2View::V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent)
     m_lnoack->setText(QString::number(monitor.noAckCount()));
     m_lnoack->setMinimumWidth(78);
 
-    auto *noAck = new QGroupBox(u"No Ack"_s, this);
+    auto *noAck = newNamedGroupBox(u"No Ack"_s, this);
     auto *noAckLayout = new QHBoxLayout(noAck);
     noAckLayout->setContentsMargins(8, 2, 8, 2);
     noAckLayout->addWidget(m_lnoack);
-    m_lnoack->setAccessibleName(u"No Ack"_s);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_v2list, 1);

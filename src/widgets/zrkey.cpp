@@ -23,6 +23,7 @@ void ZrKey::open()
 {
     m_textsize = height() * 3 / 7;
     m_caption = m_config.getstring(m_settingsKey);
+    layoutCaption();
     emit open1();
 }
 
@@ -37,9 +38,9 @@ void ZrKey::setcaption(const QString &text)
 void ZrKey::assignCaption(const QString &text)
 {
     m_caption = text;
+    layoutCaption();
     QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&nameChanged);
-    update();
 }
 
 void ZrKey::setlit(bool lit)
@@ -47,6 +48,10 @@ void ZrKey::setlit(bool lit)
     if (lit == m_lit)
         return;
     m_lit = lit;
+    QAccessible::State checked;
+    checked.checked = true;
+    QAccessibleStateChangeEvent litChanged(this, checked);
+    QAccessible::updateAccessibility(&litChanged);
     update();
 }
 
@@ -74,7 +79,7 @@ void ZrKey::setOffColor(const QColor &color)
 void ZrKey::setUnderline(bool underline)
 {
     m_underline = underline;
-    update();
+    layoutCaption();
 }
 
 void ZrKey::setheight(int height)
@@ -92,6 +97,29 @@ void ZrKey::settagnum(int number)
 void ZrKey::settextsize(int size)
 {
     m_textsize = size;
+    layoutCaption();
+}
+
+void ZrKey::setHelpTag(const QString &helpTag)
+{
+    m_helpTag = helpTag;
+    layoutCaption();
+}
+
+void ZrKey::layoutCaption()
+{
+    m_captionFont = QFont(QString::fromLatin1(textfont));
+    m_captionFont.setPointSize(std::max(1, m_textsize));
+    m_captionFont.setUnderline(m_underline);
+    const QFontMetrics metrics(m_captionFont);
+    // The rounded corners and the ring take a few pixels at each side.
+    const int room = std::max(0, width() - 8);
+    m_shownCaption = metrics.elidedText(m_caption, Qt::ElideRight, room);
+    m_captionWidth = metrics.horizontalAdvance(m_shownCaption);
+    const bool elided = m_shownCaption != m_caption;
+    setToolTip(elided && !m_helpTag.isEmpty() ? m_caption + u'\n' + m_helpTag
+               : elided                       ? m_caption
+                                              : m_helpTag);
     update();
 }
 
@@ -139,14 +167,10 @@ void ZrKey::redraw(QPainter &painter) const
     // Corner arcs 8 pixels wide and high are radii of 4.
     painter.drawRoundedRect(QRectF(2, 2, w - 4, h - 4), 4, 4);
 
-    if (!m_caption.isEmpty()) {
-        QFont font(QString::fromLatin1(textfont));
-        font.setPointSize(std::max(1, m_textsize));
-        font.setUnderline(m_underline);
-        painter.setFont(font);
+    if (!m_shownCaption.isEmpty()) {
+        painter.setFont(m_captionFont);
         painter.setPen(m_lit ? m_textLitColor : m_textOffColor);
-        const int textWidth = painter.fontMetrics().horizontalAdvance(m_caption);
-        painter.drawText(captionOrigin(w, h, textWidth, m_textsize), m_caption);
+        painter.drawText(captionOrigin(w, h, m_captionWidth, m_textsize), m_shownCaption);
     }
     drawring(painter);
 }
@@ -162,6 +186,12 @@ void ZrKey::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     redraw(painter);
+}
+
+void ZrKey::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutCaption();
 }
 
 void ZrKey::mousePressEvent(QMouseEvent *event)

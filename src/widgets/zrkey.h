@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QWidget>
 
 class ConfigStore;
@@ -44,6 +45,10 @@ public:
     void setOffColor(const QColor &color);
     void setUnderline(bool underline);
     void setheight(int height);
+    // The key's own help; a caption too long for the key is shown whole above it.
+    void setHelpTag(const QString &helpTag);
+    // The caption as drawn: elided at the end when the key is too narrow for it.
+    QString shownCaption() const { return m_shownCaption; }
     void settagnum(int number);
     void settextsize(int size);
     void Togkey();
@@ -69,6 +74,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -78,6 +84,9 @@ private:
     static bool isActivationKey(const QKeyEvent *event);
     void press(bool contextual);
     void release(const QPoint &position);
+    // Builds the caption's font and the text that fits, once per change rather than
+    // on every paint.
+    void layoutCaption();
 
     ConfigStore &m_config;
     QString m_settingsKey;
@@ -91,4 +100,8 @@ private:
     int m_tag = -1;
     bool m_kdown = false;
     QColor m_offcolor{0x24, 0x4F, 0x6E};
+    QString m_helpTag;
+    QFont m_captionFont;
+    QString m_shownCaption;
+    int m_captionWidth = 0;
 };

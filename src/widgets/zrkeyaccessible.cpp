@@ -26,8 +26,9 @@ void ZrKeyAccessible::registerFactory()
 
 QString ZrKeyAccessible::text(QAccessible::Text textType) const
 {
+    // Named by its own caption, whole, never by the title of the group around it.
     if (textType == QAccessible::Name) {
-        const QString name = QAccessibleWidget::text(textType);
+        const QString name = key()->accessibleName();
         return name.isEmpty() ? key()->caption() : name;
     }
     return QAccessibleWidget::text(textType);
@@ -37,6 +38,9 @@ QAccessible::State ZrKeyAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
     state.pressed = key()->kdown();
+    // A lit key is the chosen one of its group.
+    state.checkable = true;
+    state.checked = key()->lit();
     return state;
 }
 

@@ -4,13 +4,16 @@
 #include "testworld.h"
 #include "v2view.h"
 #include "zrcombobox.h"
+#include "zrkey.h"
 #include "zrlistbox.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -281,6 +284,24 @@ TEST(MainWindow, EveryControlHasAnAccessibleName)
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty())
             << widget->metaObject()->className() << ' ' << widget->objectName().toStdString();
     }
+}
+
+TEST(MainWindow, GroupsAndKeysAreAnnouncedByTheirOwnCaptions)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    const auto name = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    for (QGroupBox *group : window.findChildren<QGroupBox *>())
+        EXPECT_EQ(name(group), group->title().trimmed());
+    const QStringList captions{u"Mono"_s, u"Stereo"_s, u"5.1"_s, u"7.1"_s, u"9.1"_s, u"Obj"_s};
+    for (int key = 0; key < 6; ++key)
+        EXPECT_EQ(name(&window.panel().fmt(key)), captions.at(key));
+
+    V2View &monitor = world.application.v2view();
+    world.workspace().trafficMonitor().incnoack();
+    EXPECT_EQ(name(&monitor.lnoack()), u"1"_s) << "the count itself can be read";
 }
 
 TEST(MainWindow, ViewCommsAndV2CmdsBringUpTheTrafficMonitor)

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QGroupBox>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -185,6 +186,47 @@ TEST_F(ZrKeyTest, WorksFromTheKeyboardAndAssistiveTechnology)
     EXPECT_TRUE(actionInterface->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actionInterface->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(actions.count(), 3);
+}
+
+TEST_F(ZrKeyTest, InAGroupAKeyIsAnnouncedByItsCaptionAndReportsWhetherItIsLit)
+{
+    QGroupBox group(u"Track Format             "_s);
+    auto *key = new ZrKey(config, u"fmt"_s, 2, &group);
+    key->resize(80, 22);
+    key->open();
+    key->assignCaption(u"5.1"_s);
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(key);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), u"5.1"_s);
+    EXPECT_TRUE(accessible->state().checkable);
+    EXPECT_FALSE(accessible->state().checked);
+    key->setlit(true);
+    EXPECT_TRUE(accessible->state().checked);
+    key->setlit(false);
+    EXPECT_FALSE(accessible->state().checked);
+}
+
+TEST_F(ZrKeyTest, ALongCaptionIsElidedAtTheEndAndShownWholeElsewhere)
+{
+    auto key = openKey(u"fmt"_s, 3);
+    key->setHelpTag(u"Select format, Right Click to name"_s);
+    EXPECT_EQ(key->toolTip(), u"Select format, Right Click to name"_s);
+
+    const QString longName = u"Immersive 7.1.4 Bed with Heights"_s;
+    key->assignCaption(longName);
+    EXPECT_TRUE(key->shownCaption().endsWith(QChar(0x2026))) << key->shownCaption().toStdString();
+    EXPECT_TRUE(longName.startsWith(key->shownCaption().chopped(1)));
+    EXPECT_TRUE(key->toolTip().contains(longName));
+    EXPECT_TRUE(key->toolTip().contains(u"Right Click to name"_s));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(key.get())->text(QAccessible::Name), longName);
+    EXPECT_EQ(key->caption(), longName);
+
+    // Room enough: the caption shows whole again, and the help alone is the tip.
+    key->show();
+    key->resize(600, 22);
+    EXPECT_EQ(key->shownCaption(), longName);
+    EXPECT_EQ(key->toolTip(), u"Select format, Right Click to name"_s);
 }
 
 } // namespace
