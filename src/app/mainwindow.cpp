@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -90,7 +91,14 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
     m_panel->setObjectName(u"addModifyStem"_s);
     work->addWidget(m_panel);
     layout->addLayout(work, 1);
-    setCentralWidget(central);
+    // Below the size the controls need, the window scrolls instead of squeezing them
+    // over one another.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"mainScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
 
     const auto cellClick = m_faults.guard([&editor](const QModelIndex &index) {
         editor.lbstem_CellClick(index.row(), index.column());

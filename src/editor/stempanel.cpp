@@ -66,8 +66,9 @@ StemPanel::StemPanel(StemLayout &stemLayout, StemEditor &editor, TrackFormats &f
       m_formats(formats), m_names(names), m_faults(faults)
 {
     setAccessibleName(title());
-    // A fixed width keeps the table still when texts or the second port appear.
-    setFixedWidth(440);
+    // As wide as its controls need, the second port included even while it is hidden,
+    // so that the table stays still when the port appears.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(2);
@@ -142,6 +143,9 @@ QWidget *StemPanel::buildPortGroup()
         m_rbport[std::size_t(index)] = button;
     }
     layout->addStretch(1);
+    QSizePolicy keepsItsPlace = m_rbport[1]->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    m_rbport[1]->setSizePolicy(keepsItsPlace);
     connect(m_rbport[1], &QRadioButton::toggled, &m_editor,
             m_faults.guard(&m_editor, &StemEditor::selectPort2));
     return group;

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -283,6 +284,43 @@ TEST(MainWindow, EveryControlHasAnAccessibleName)
         ASSERT_NE(accessible, nullptr);
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty())
             << widget->metaObject()->className() << ' ' << widget->objectName().toStdString();
+    }
+}
+
+TEST(MainWindow, AtASmallSizeNoControlIsSqueezedOrCoversAnother)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    window.cbop2().click();
+    for (const QSize size : {QSize(700, 300), QSize(400, 200), QSize(1201, 421)}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        QList<QWidget *> controls;
+        for (QWidget *widget : window.centralWidget()->findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QAbstractButton *>(widget) ||
+                                 qobject_cast<ZrKey *>(widget) ||
+                                 (qobject_cast<QLineEdit *>(widget) &&
+                                  !qobject_cast<QComboBox *>(widget->parentWidget())) ||
+                                 qobject_cast<QComboBox *>(widget);
+            if (control && widget->isVisibleTo(&window))
+                controls.append(widget);
+        }
+        for (QWidget *control : controls) {
+            // A width the window gave the control itself counts, else the style's least.
+            const int least = control->minimumWidth() > 0 ? control->minimumWidth()
+                                                          : control->minimumSizeHint().width();
+            EXPECT_GE(control->width(), least)
+                << control->objectName().toStdString() << " at " << size.width();
+            const QRect placed(control->mapTo(&window, QPoint()), control->size());
+            for (QWidget *other : controls) {
+                if (other == control)
+                    continue;
+                const QRect otherPlaced(other->mapTo(&window, QPoint()), other->size());
+                EXPECT_FALSE(placed.intersects(otherPlaced))
+                    << control->objectName().toStdString() << " and "
+                    << other->objectName().toStdString() << " at " << size.width();
+            }
+        }
     }
 }
 
