@@ -111,6 +111,13 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
     connect(&m_workspace.layout(), &StemLayout::cbop2Changed, this,
             m_faults.guard(this, &MainWindow::showEditorState));
 
+    // Reading order: the groups along the top, the table, then the panel.
+    const QList<QWidget *> order{
+        m_kclear,  m_kclearSelected, m_kload, m_ksave,  m_kv2view,
+        m_showAll, m_vk1x2,          m_cbop2, m_lbstem, &m_panel->cbstemname()};
+    for (qsizetype index = 1; index < order.size(); ++index)
+        setTabOrder(order.at(index - 1), order.at(index));
+
     // The controls open first: format keys, then the table's columns.
     m_panel->openKeys();
     Setwidths();

@@ -93,6 +93,7 @@ StemPanel::StemPanel(StemLayout &stemLayout, StemEditor &editor, TrackFormats &f
     connect(m_kupdate, &QPushButton::clicked, &m_editor,
             m_faults.guard(&m_editor, &StemEditor::updlist));
 
+    setTabOrderOfControls();
     connect(&m_editor, &StemEditor::changed, this, m_faults.guard(this, &StemPanel::refresh));
     connect(&m_formats, &TrackFormats::changed, this, m_faults.guard(this, &StemPanel::refresh));
     connect(&m_names, &StemNameList::changed, this, m_faults.guard(this, &StemPanel::refresh));
@@ -230,6 +231,29 @@ void StemPanel::buildFormatGroups(ConfigStore &config, QVBoxLayout *panelLayout)
             m_faults.guard([this] { m_formats.stepObjectQuantity(1); }));
     connect(m_kincdec[1], &QPushButton::clicked, &m_formats,
             m_faults.guard([this] { m_formats.stepObjectQuantity(-1); }));
+}
+
+void StemPanel::setTabOrderOfControls()
+{
+    // Reading order, but from the channel list straight to the port and Add: the
+    // object fields choose objects when the focus arrives, so they follow their own
+    // "Obj" key at the end rather than lie in the way of a channel list just edited.
+    QList<QWidget *> order{m_cbstemname, m_kstemnameAdd, m_kstemnameDel};
+    for (int key = 0; key < TrackFormats::namedKeyCount; ++key)
+        order.append(m_fmt[std::size_t(key)]);
+    order += {m_trkfmt,
+              m_rbport[0],
+              m_rbport[1],
+              m_kadd,
+              m_kupdate,
+              m_kdelete,
+              m_fmt[TrackFormats::objectsKey],
+              m_pfix,
+              m_oqty,
+              m_kincdec[0],
+              m_kincdec[1]};
+    for (qsizetype index = 1; index < order.size(); ++index)
+        setTabOrder(order.at(index - 1), order.at(index));
 }
 
 void StemPanel::openKeys()

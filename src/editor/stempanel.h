@@ -54,6 +54,7 @@ private:
     QWidget *buildPortGroup();
     void buildFormatGroups(ConfigStore &config, QVBoxLayout *panelLayout);
     void refresh();
+    void setTabOrderOfControls();
 
     StemLayout &m_layout;
     StemEditor &m_editor;

@@ -22,6 +22,11 @@ void StemSlotChooser::Settype(const QString &text, int column, int row)
     emit popupRequested(m_title);
 }
 
+QString StemSlotChooser::stemName() const
+{
+    return m_row < m_table.rowCount() ? m_table.cell(m_row, StemTableModel::t_name) : QString();
+}
+
 void StemSlotChooser::buildstem(const QString &current)
 {
     m_entries = {current, QString()};

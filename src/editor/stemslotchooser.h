@@ -26,6 +26,8 @@ public:
     int selectedEntry() const { return m_selected; }
     int row() const { return m_row; }
     int column() const { return m_column; }
+    // The name of the stem whose slot is being chosen.
+    QString stemName() const;
 
     void choose(int entry);
     // "Set": writes the chosen slot; unit #1's choice goes to unit #2 as well.

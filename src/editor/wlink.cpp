@@ -37,6 +37,7 @@ WLink::WLink(StemSlotChooser &chooser, FaultGuard &faults, QWidget *parent)
     buttons->addWidget(kset);
     layout->addLayout(buttons);
 
+    setKeyButtons(kset, kabort);
     connect(m_plink, &QComboBox::currentIndexChanged, &m_chooser,
             m_faults.guard(&m_chooser, &StemSlotChooser::choose));
     connect(kset, &QPushButton::clicked, &m_chooser,
@@ -54,5 +55,7 @@ void WLink::showChoice(const QString &title)
         m_plink->addItems(m_chooser.entries());
         m_plink->setCurrentIndex(m_chooser.selectedEntry());
     }
+    m_plink->setAccessibleDescription(u"The stem slot of %1"_s.arg(m_chooser.stemName()));
     popup(title, 1, m_chooser.column());
+    m_plink->setFocus();
 }

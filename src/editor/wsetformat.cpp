@@ -56,6 +56,7 @@ WSetFormat::WSetFormat(TrackFormats &formats, FaultGuard &faults, QWidget *paren
     buttons->addWidget(kset);
     layout->addLayout(buttons);
 
+    setKeyButtons(kset, kabort);
     connect(kabort, &QPushButton::clicked, this, m_faults.guard(this, &WSetFormat::kabort_Action));
     connect(kset, &QPushButton::clicked, this, m_faults.guard(this, &WSetFormat::kset_Action));
 }
@@ -64,9 +65,12 @@ void WSetFormat::setformat(int key, const QString &name, const QString &list)
 {
     show();
     raise();
+    activateWindow();
     m_a = key;
     m_tformat->setText(list);
     m_tname->setText(name);
+    m_tname->setFocus();
+    m_tname->selectAll();
 }
 
 void WSetFormat::kset_Action()

@@ -1,10 +1,22 @@
 #include "popupwindow.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 
 PopupWindow::PopupWindow(Qt::WindowFlags flags, QWidget *parent) : QWidget(parent, flags) {}
+
+void PopupWindow::setKeyButtons(QAbstractButton *defaultButton, QAbstractButton *escapeButton)
+{
+    // A plain window has no default button of its own, unlike a dialog.
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, defaultButton,
+                &QAbstractButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, escapeButton,
+            &QAbstractButton::click);
+}
 
 QPoint PopupWindow::popupPosition(QPoint mouse, int width, int screenWidth)
 {
@@ -22,4 +34,5 @@ void PopupWindow::popup(const QString &title, int type, int column)
     m_column = column;
     show();
     raise();
+    activateWindow();
 }

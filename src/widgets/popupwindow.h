@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QAbstractButton;
+
 // A small non-modal dialog window that opens next to the mouse pointer.
 class PopupWindow : public QWidget
 {
@@ -13,6 +15,10 @@ public:
 
     int popuptype() const { return m_popuptype; }
     int column() const { return m_column; }
+
+    // Return and Enter press `defaultButton`, Escape presses `escapeButton`, as in a
+    // dialog.
+    void setKeyButtons(QAbstractButton *defaultButton, QAbstractButton *escapeButton);
 
     // Places the window beside the pointer and shows it.
     void popup(const QString &title, int type, int column);

@@ -9,6 +9,7 @@
 #include "zrkey.h"
 #include "zrlistbox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -199,6 +200,84 @@ TEST_F(EditorFlowTest, TheLinkDialogGivesARowItsSlot)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(table().cell(1, StemTableModel::t_vk1), u"Stem 9"_s);
     EXPECT_EQ(table().cell(1, StemTableModel::t_vk2), u"Stem 9"_s);
+}
+
+TEST_F(EditorFlowTest, TheLinkDialogWorksFromTheKeyboard)
+{
+    typeStemText(u"Dx, Dialogue"_s);
+    click(panel().fmt(1));
+    click(panel().kadd());
+    window.lbstem().setFocus();
+    window.lbstem().setCurrentIndex(table().index(0, StemTableModel::t_vk1));
+    QTest::keyClick(&window.lbstem(), Qt::Key_Space);
+
+    WLink &dialog = world.application.wlink();
+    ASSERT_TRUE(dialog.isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(dialog.plink().hasFocus()) << "the dialog takes the focus on its list";
+    EXPECT_TRUE(dialog.plink().accessibleDescription().contains(u"Dx"_s));
+    EXPECT_EQ(dialog.windowTitle(), u"Vk-1 #1 Stem "_s);
+    EXPECT_EQ(dialog.size(), QSize(146, 101));
+
+    QTest::keyClick(&dialog.plink(), Qt::Key_Down);
+    QTest::keyClick(&dialog.plink(), Qt::Key_Down);
+    const QString chosen = dialog.plink().currentText();
+    QTest::keyClick(&dialog.plink(), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible()) << "Return presses Set";
+    EXPECT_EQ(table().cell(0, StemTableModel::t_vk1), chosen);
+
+    QTest::keyClick(&window.lbstem(), Qt::Key_Space);
+    ASSERT_TRUE(dialog.isVisible());
+    QTest::keyClick(&dialog.plink(), Qt::Key_Down);
+    QTest::keyClick(&dialog.plink(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible()) << "Escape is Abort";
+    EXPECT_EQ(table().cell(0, StemTableModel::t_vk1), chosen);
+}
+
+TEST_F(EditorFlowTest, TheSetFormatDialogWorksFromTheKeyboard)
+{
+    QTest::mouseClick(&panel().fmt(2), Qt::RightButton);
+    WSetFormat &dialog = world.application.wsetformat();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(dialog.tname().hasFocus());
+    QTest::keyClicks(&dialog.tname(), u"LCR"_s);
+    QTest::keyClick(&dialog.tname(), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(panel().fmt(2).caption(), u"LCR"_s);
+
+    QTest::mouseClick(&panel().fmt(2), Qt::RightButton);
+    ASSERT_TRUE(dialog.isVisible());
+    QTest::keyClicks(&dialog.tname(), u"Other"_s);
+    QTest::keyClick(&dialog.tname(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(panel().fmt(2).caption(), u"LCR"_s);
+}
+
+TEST_F(EditorFlowTest, TabLeadsFromTheChannelListToThePortAndAdd)
+{
+    click(panel().fmt(1));
+    replaceText(panel().trkfmt(), u"L,R,C"_s);
+    ASSERT_TRUE(panel().trkfmt().hasFocus());
+    const QList<QWidget *> expected{&panel().rbport(0), &panel().kadd(), &panel().kupdate(),
+                                    &panel().kdelete(), &panel().fmt(5), &panel().pfix()};
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    EXPECT_TRUE(panel().fmt(5).lit()) << "the object fields still choose objects";
+
+    // With the focus back on a stereo list, Add makes a stereo stem of the edited list.
+    click(panel().fmt(1));
+    replaceText(panel().trkfmt(), u"L,R,C"_s);
+    typeStemText(u"Dx, Dialogue"_s);
+    QTest::mouseClick(&panel().trkfmt(), Qt::LeftButton);
+    QTest::keyClick(&panel().trkfmt(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &panel().kadd());
+    QTest::keyClick(&panel().kadd(), Qt::Key_Space);
+    ASSERT_EQ(table().rowCount(), 1);
+    EXPECT_EQ(table().cell(0, StemTableModel::t_tracks), u"L,R,C"_s);
+    EXPECT_EQ(table().cell(0, StemTableModel::t_format), u"Stereo"_s);
 }
 
 TEST_F(EditorFlowTest, SafeAndPrintMasterClicksMarkTheRow)
