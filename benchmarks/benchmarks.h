@@ -3,3 +3,4 @@
 // Each prints its figures, one line each.
 void measureTrafficMonitor();
 void measureLayoutEncoding();
+void measureEditor();

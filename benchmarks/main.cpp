@@ -1,5 +1,6 @@
-// Prints what the traffic monitor costs with its window shown, and how long the
-// layout encoders take. Run by hand; not part of the tests.
+// Prints what the traffic monitor costs with its window shown, how long the layout
+// encoders take, and what the editor's costliest edits cost beside a floor. Run by hand; not part
+// of the tests.
 #include "benchmarks.h"
 
 #include <QApplication>
@@ -12,5 +13,6 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     measureTrafficMonitor();
     measureLayoutEncoding();
+    measureEditor();
     return 0;
 }

@@ -96,7 +96,9 @@ bool LayoutFiles::readLayout(const QString &content, StemTableModel &table)
 {
     bool twoProtools = false;
     Section section = Section::Stems;
-    for (const QString &line : textlines::splitLines(content)) {
+    // Inserted at once, so that a view lays the table out once.
+    QList<QStringView> rows;
+    for (const QStringView line : textlines::splitLineViews(content)) {
         if (line.isEmpty())
             continue;
         // Spreadsheets write headers with trailing tabs or blanks; a saved row has tabs
@@ -111,12 +113,13 @@ bool LayoutFiles::readLayout(const QString &content, StemTableModel &table)
             else
                 section = Section::Ignored;
         } else if (section == Section::Stems) {
-            table.Rowadd(line);
+            rows.append(line);
         } else if (section == Section::Option &&
                    header.compare(u"true"_s, Qt::CaseInsensitive) == 0) {
             twoProtools = true;
         }
     }
+    table.appendRowTexts(rows);
     return twoProtools;
 }
 

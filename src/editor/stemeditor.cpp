@@ -127,8 +127,7 @@ void StemEditor::Updatestem(int row)
                         QString::number(StemTableModel::continuationIndex));
     }
 
-    numbertracks(StemTableModel::port1());
-    numbertracks(StemTableModel::port2());
+    numberAllTracks();
 }
 
 void StemEditor::Readstem(int row)
@@ -237,14 +236,30 @@ void StemEditor::lbstem_CellClick(int row, int column)
 
 void StemEditor::numbertracks(const QString &port)
 {
-    // The start-track field of O/P#1 is never shown, so both ports count from 1.
-    // Wide enough that no "Len" a file can hold makes the sum overflow.
-    qint64 counter = 1;
+    numberTracks({port});
+}
+
+void StemEditor::numberAllTracks()
+{
+    numberTracks({StemTableModel::port1(), StemTableModel::port2()});
+}
+
+void StemEditor::numberTracks(const QStringList &ports)
+{
+    // The start-track field of O/P#1 is never shown, so every port counts from 1. Wide
+    // enough that no "Len" a file can hold makes the sum overflow.
+    std::vector<qint64> counters(std::size_t(ports.size()), 1);
+    std::vector<std::optional<qint64>> starts(std::size_t(m_table.rowCount()));
     for (int row = 0; row < m_table.rowCount(); ++row) {
-        if (!m_table.isOnPort(row, port))
+        const auto port = std::find_if(ports.cbegin(), ports.cend(), [&](const QString &text) {
+            return m_table.isOnPort(row, text);
+        });
+        if (port == ports.cend())
             continue;
-        m_table.setCell(row, StemTableModel::t_start, QString::number(counter));
+        qint64 &counter = counters[std::size_t(port - ports.cbegin())];
+        starts[std::size_t(row)] = counter;
         counter += std::min(tracksPerRow,
-                            numbertext::numericValue(m_table.cell(row, StemTableModel::t_len)));
+                            numbertext::numericValue(m_table.cellView(row, StemTableModel::t_len)));
     }
+    m_table.setColumnNumbers(StemTableModel::t_start, starts);
 }

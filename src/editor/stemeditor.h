@@ -53,12 +53,15 @@ public:
     void kstemname_del1();
     void lbstem_CellClick(int row, int column);
     void numbertracks(const QString &port);
+    // Both ports in one pass over the table.
+    void numberAllTracks();
 
 signals:
     void changed();
 
 private:
     void removeContinuationRows(int stemRow);
+    void numberTracks(const QStringList &ports);
     // The selected row's stem without its continuation rows; a message when none is.
     std::optional<int> takeSelectedStem(const QString &noSelectionMessage);
 

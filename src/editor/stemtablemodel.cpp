@@ -1,10 +1,10 @@
 #include "stemtablemodel.h"
 
 #include "numbertext.h"
-#include "zrsr.h"
 
 #include <QFont>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -15,13 +15,21 @@ const QColor white(0xFF, 0xFF, 0xFF);
 
 // A tab or line end inside a cell would break its row apart in a layout file, and
 // blanks at a cell's edge would not survive it: a file's fields are read trimmed.
+bool breaksALine(QChar character)
+{
+    return character == u'\t' || character == u'\r' || character == u'\n';
+}
+
 QString asCellText(QString text)
 {
-    for (QChar &character : text) {
-        if (character == u'\t' || character == u'\r' || character == u'\n')
-            character = u' ';
+    // Most texts are clean: they are then not copied.
+    if (text.contains(u'\t') || text.contains(u'\r') || text.contains(u'\n')) {
+        for (QChar &character : text) {
+            if (breaksALine(character))
+                character = u' ';
+        }
     }
-    return text.trimmed();
+    return std::move(text).trimmed();
 }
 
 QString heading(int column)
@@ -71,6 +79,17 @@ int StemTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant StemTableModel::data(const QModelIndex &index, int role) const
 {
+    // A view asks for a dozen roles of every cell it paints; most have nothing here.
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole:
+        break;
+    default:
+        return {};
+    }
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const int row = index.row();
@@ -135,6 +154,12 @@ void StemTableModel::checkColumn(int column, int columnLimit)
 }
 
 QString StemTableModel::cell(int row, int column) const
+{
+    checkColumn(column, visibleColumnCount + 1);
+    return rowAt(row).cells[std::size_t(column)];
+}
+
+QStringView StemTableModel::cellView(int row, int column) const
 {
     checkColumn(column, visibleColumnCount + 1);
     return rowAt(row).cells[std::size_t(column)];
@@ -213,18 +238,94 @@ QString StemTableModel::getrow(int row) const
     return text;
 }
 
+StemTableModel::Row StemTableModel::rowFromText(QStringView text)
+{
+    Row row;
+    std::size_t column = 0;
+    // Fields beyond the hidden cell have nowhere to go and are dropped.
+    for (const QStringView field : text.tokenize(u'\t')) {
+        if (column == row.cells.size())
+            break;
+        // A field holds no tab; only a line end can still need a blank in its place.
+        QString cell = field.trimmed().toString();
+        row.cells[column++] =
+            cell.contains(u'\r') || cell.contains(u'\n') ? asCellText(std::move(cell)) : cell;
+    }
+    return row;
+}
+
 void StemTableModel::Rowadd(const QString &text)
 {
-    Row added;
-    QString remaining = text;
-    // Fields beyond the hidden cell have nowhere to go and are dropped.
-    for (std::size_t column = 0; column < added.cells.size() && !remaining.isEmpty(); ++column)
-        added.cells[column] = asCellText(zrsr::splittab(remaining));
+    appendRowTexts({QStringView(text)});
+}
 
-    const int row = int(m_rows.size());
-    beginInsertRows({}, row, row);
-    m_rows.push_back(std::move(added));
+void StemTableModel::appendRowTexts(const QList<QStringView> &texts)
+{
+    if (texts.isEmpty())
+        return;
+    std::vector<Row> added;
+    added.reserve(std::size_t(texts.size()));
+    for (const QStringView text : texts)
+        added.push_back(rowFromText(text));
+
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(added.size()) - 1);
+    m_rows.insert(m_rows.end(), std::make_move_iterator(added.begin()),
+                  std::make_move_iterator(added.end()));
     endInsertRows();
+}
+
+void StemTableModel::setColumnCells(int column, const QStringList &texts)
+{
+    checkColumn(column, visibleColumnCount + 1);
+    if (texts.size() != qsizetype(m_rows.size()))
+        throw std::out_of_range("stem table column of " + std::to_string(texts.size()) +
+                                " cells for " + std::to_string(m_rows.size()) + " rows");
+    int runStart = -1;
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        QString &stored = m_rows[std::size_t(row)].cells[std::size_t(column)];
+        QString text = asCellText(texts.at(row));
+        // Comparing first keeps the stored text and its sharing when nothing changed.
+        if (stored != text) {
+            stored = std::move(text);
+            if (runStart < 0)
+                runStart = row;
+        } else if (runStart >= 0) {
+            announceChanged(runStart, row - 1, column);
+            runStart = -1;
+        }
+    }
+    if (runStart >= 0)
+        announceChanged(runStart, int(m_rows.size()) - 1, column);
+}
+
+void StemTableModel::setColumnNumbers(int column, const std::vector<std::optional<qint64>> &numbers)
+{
+    checkColumn(column, visibleColumnCount + 1);
+    if (numbers.size() != m_rows.size())
+        throw std::out_of_range("stem table column of " + std::to_string(numbers.size()) +
+                                " numbers for " + std::to_string(m_rows.size()) + " rows");
+    int runStart = -1;
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        const std::optional<qint64> &number = numbers[std::size_t(row)];
+        QString &stored = m_rows[std::size_t(row)].cells[std::size_t(column)];
+        if (number && !numbertext::isDecimalOf(stored, *number)) {
+            stored = QString::number(*number);
+            if (runStart < 0)
+                runStart = row;
+        } else if (runStart >= 0) {
+            announceChanged(runStart, row - 1, column);
+            runStart = -1;
+        }
+    }
+    if (runStart >= 0)
+        announceChanged(runStart, int(m_rows.size()) - 1, column);
+}
+
+void StemTableModel::announceChanged(int firstRow, int lastRow, int column)
+{
+    if (column < visibleColumnCount)
+        emit dataChanged(index(firstRow, column), index(lastRow, column));
 }
 
 QString StemTableModel::port1()
@@ -239,22 +340,26 @@ QString StemTableModel::port2()
 
 bool StemTableModel::isContinuationRow(int row) const
 {
-    return cell(row, t_index) == QString::number(continuationIndex);
+    static_assert(continuationIndex == 6);
+    return cellView(row, t_index) == u"6";
 }
 
 bool StemTableModel::indexReadsAsContinuation(int row) const
 {
-    return numbertext::numericValue(cell(row, t_index)) == continuationIndex;
+    return numbertext::numericValue(cellView(row, t_index)) == continuationIndex;
 }
 
 bool StemTableModel::isOnPort(int row, const QString &port) const
 {
-    return cell(row, t_port).compare(port, Qt::CaseInsensitive) == 0;
+    // Letter case changes no length here, so texts of two lengths never match.
+    const QStringView cellPort = cellView(row, t_port);
+    return cellPort.size() == port.size() &&
+           (cellPort == port || cellPort.compare(port, Qt::CaseInsensitive) == 0);
 }
 
 bool StemTableModel::isExactlyOnPort(int row, const QString &port) const
 {
-    return cell(row, t_port) == port;
+    return cellView(row, t_port) == port;
 }
 
 int StemTableModel::stemRowOf(int row) const

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bitset>
+#include <optional>
 #include <vector>
 
 // The stem table: one row per stem plus continuation rows for stems longer than 16
@@ -47,6 +48,8 @@ public:
     // Columns 0 to 12; the hidden column 12 is reachable here but not in views.
     // Tabs and line ends in a text that enters a cell become blanks.
     QString cell(int row, int column) const;
+    // The same text, without a copy; valid until the cell changes.
+    QStringView cellView(int row, int column) const;
     void setCell(int row, int column, const QString &text);
     bool cellBold(int row, int column) const;
     void setCellBold(int row, int column, bool bold);
@@ -61,6 +64,13 @@ public:
     QString getrow(int row) const;
     // Appends a row filled field by field from tab-separated text.
     void Rowadd(const QString &text);
+    // The same for many rows, inserted at once.
+    void appendRowTexts(const QList<QStringView> &texts);
+    // Sets `column` of every row, one text per row; views hear of each run of changed
+    // cells once.
+    void setColumnCells(int column, const QStringList &texts);
+    // The same with numbers written in decimal; a row without a number keeps its cell.
+    void setColumnNumbers(int column, const std::vector<std::optional<qint64>> &numbers);
 
     // The "Port" texts of the two output ports.
     static QString port1();
@@ -92,6 +102,8 @@ private:
         std::bitset<visibleColumnCount> bold;
     };
 
+    static Row rowFromText(QStringView text);
+    void announceChanged(int firstRow, int lastRow, int column);
     const Row &rowAt(int row) const;
     Row &rowAt(int row);
     static void checkColumn(int column, int columnLimit);

@@ -1,10 +1,12 @@
 #include "numbertext.h"
 
+#include <array>
+#include <charconv>
 #include <limits>
 
 namespace numbertext {
 
-int numericValue(const QString &text)
+int numericValue(QStringView text)
 {
     qsizetype position = 0;
     while (position < text.size() && text.at(position).isSpace())
@@ -28,6 +30,21 @@ int numericValue(const QString &text)
     if (negative)
         return int(-magnitude);
     return int(std::min<qint64>(magnitude, std::numeric_limits<int>::max()));
+}
+
+bool isDecimalOf(QStringView text, qint64 value)
+{
+    // Written without an allocation: this runs for every row of a renumbered table.
+    std::array<char, 24> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    const qsizetype length = written.ptr - digits.data();
+    if (text.size() != length)
+        return false;
+    for (qsizetype position = 0; position < length; ++position) {
+        if (text.at(position) != QLatin1Char(digits[std::size_t(position)]))
+            return false;
+    }
+    return true;
 }
 
 } // namespace numbertext

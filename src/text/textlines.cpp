@@ -5,12 +5,20 @@ namespace textlines {
 QStringList splitLines(const QString &text)
 {
     QStringList lines;
+    for (const QStringView line : splitLineViews(text))
+        lines.append(line.toString());
+    return lines;
+}
+
+QList<QStringView> splitLineViews(QStringView text)
+{
+    QList<QStringView> lines;
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = start;
         while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
             ++end;
-        lines.append(text.mid(start, end - start));
+        lines.append(text.sliced(start, end - start));
         if (end + 1 < text.size() && text.at(end) == u'\r' && text.at(end + 1) == u'\n')
             ++end;
         start = end + 1;

@@ -8,4 +8,7 @@ namespace textlines {
 // starts no further line.
 QStringList splitLines(const QString &text);
 
+// The same lines as views into `text`, without copies.
+QList<QStringView> splitLineViews(QStringView text);
+
 } // namespace textlines

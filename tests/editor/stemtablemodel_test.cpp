@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFont>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,32 @@ TEST_F(StemTableModelTest, AViewIsGivenABoundedPartOfALongCell)
     EXPECT_EQ(model.cell(0, StemTableModel::t_desc), longText) << "the cell stays whole";
     EXPECT_EQ(model.getrow(0).size(), longText.size() + 2 + 12);
     EXPECT_EQ(model.index(0, StemTableModel::t_name).data().toString(), u"Dx"_s);
+}
+
+TEST_F(StemTableModelTest, ManyRowsAreInsertedAtOnce)
+{
+    model.Rowadd(u"First"_s);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.appendRowTexts({u"A\ta", u"B\tb", u"C\tc"});
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 1);
+    EXPECT_EQ(inserted.first().at(2).toInt(), 3);
+    EXPECT_EQ(cells(3).mid(0, 2), (QStringList{u"C"_s, u"c"_s}));
+}
+
+TEST_F(StemTableModelTest, AColumnIsSetWithOneAnnouncementPerRunOfChanges)
+{
+    for (int row = 0; row < 6; ++row)
+        model.Rowadd(u"S\tN\t\t\t\t\t\t\t1"_s);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setColumnCells(StemTableModel::t_start, {u"1"_s, u"2"_s, u"3"_s, u"1"_s, u"5"_s, u"6"_s});
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), 2);
+    EXPECT_EQ(changed.at(1).at(0).toModelIndex().row(), 4);
+    EXPECT_EQ(changed.at(1).at(1).toModelIndex().row(), 5);
+    EXPECT_EQ(model.cell(5, StemTableModel::t_start), u"6"_s);
+    EXPECT_THROW(model.setColumnCells(StemTableModel::t_start, {u"1"_s}), std::out_of_range);
 }
 
 TEST_F(StemTableModelTest, AThirteenthFieldIsKeptInTheHiddenCell)
