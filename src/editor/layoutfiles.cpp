@@ -11,17 +11,32 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 enum class Section { Stems, Option, Ignored };
 
-QStringView trailingTrimmed(QStringView line)
+// The section header that a line names, or nothing when the line is a stem row.
+// Spreadsheets pad a header with tabs and blanks. A saved row has more in its cells
+// than a first cell starting with "[" (as "[M&E] Stem" with its name and port); one
+// with nothing more would be saved as just such a padded header, so it is one.
+std::optional<QStringView> sectionHeader(QStringView line)
 {
-    while (!line.isEmpty() && line.back().isSpace())
-        line.chop(1);
-    return line;
+    QStringView first;
+    int field = 0;
+    for (const QStringView part : line.tokenize(u'\t')) {
+        if (field == 0)
+            first = part.trimmed();
+        else if (field <= StemTableModel::hiddenColumn && !part.trimmed().isEmpty())
+            return std::nullopt;
+        ++field;
+    }
+    if (!first.startsWith(u'['))
+        return std::nullopt;
+    return first;
 }
 
 } // namespace
@@ -101,21 +116,17 @@ bool LayoutFiles::readLayout(const QString &content, StemTableModel &table)
     for (const QStringView line : textlines::splitLineViews(content)) {
         if (line.isEmpty())
             continue;
-        // Spreadsheets write headers with trailing tabs or blanks; a saved row has tabs
-        // between its cells, so a bracketed line with a tab inside is a stem whose
-        // description starts with "[".
-        const QStringView header = trailingTrimmed(line);
-        if (header.startsWith(u'[') && !header.contains(u'\t')) {
-            if (header.compare(u"[Stem]"_s, Qt::CaseInsensitive) == 0)
+        if (const std::optional<QStringView> header = sectionHeader(line)) {
+            if (header->compare(u"[Stem]"_s, Qt::CaseInsensitive) == 0)
                 section = Section::Stems;
-            else if (header.compare(u"[O/P2]"_s, Qt::CaseInsensitive) == 0)
+            else if (header->compare(u"[O/P2]"_s, Qt::CaseInsensitive) == 0)
                 section = Section::Option;
             else
                 section = Section::Ignored;
         } else if (section == Section::Stems) {
             rows.append(line);
         } else if (section == Section::Option &&
-                   header.compare(u"true"_s, Qt::CaseInsensitive) == 0) {
+                   line.trimmed().compare(u"true"_s, Qt::CaseInsensitive) == 0) {
             twoProtools = true;
         }
     }

@@ -128,6 +128,28 @@ TEST_F(LayoutFilesTest, AHeaderWithTrailingBlanksIsStillAHeader)
     EXPECT_TRUE(layout.cbop2());
 }
 
+TEST_F(LayoutFilesTest, EveryRowALoadMakesComesBackFromASave)
+{
+    // A bracketed first field with nothing else in the row's cells would be saved as a
+    // padded header, so it is read as one; with more in its cells it is a stem row.
+    writeFile(u"brackets.zrt"_s, "  [Notes]  \r\n"
+                                 "Skipped\r\n"
+                                 "[Stem]\r\n"
+                                 "[M&E] Stem\tME\r\n"
+                                 "\t[Name only]\r\n"
+                                 "[Far\t\t\t\t\t\t\t\t\t\t\t\t\tbeyond the cells\r\n");
+    load(u"brackets.zrt"_s);
+    EXPECT_EQ(column(StemTableModel::t_desc), (QStringList{u"[M&E] Stem"_s, QString()}));
+    EXPECT_EQ(column(StemTableModel::t_name), (QStringList{u"ME"_s, u"[Name only]"_s}));
+
+    const QStringList saved = LayoutFiles::layoutLines(table, false);
+    StemTableModel reloaded;
+    LayoutFiles::readLayout(saved.join(u'\n'), reloaded);
+    ASSERT_EQ(reloaded.rowCount(), table.rowCount());
+    for (int row = 0; row < table.rowCount(); ++row)
+        EXPECT_EQ(reloaded.getrow(row), table.getrow(row));
+}
+
 TEST_F(LayoutFilesTest, TheOptionOnlyEverTurnsTwoProtoolsOn)
 {
     writeFile(u"false.zrt"_s, "[Stem]\n[O/P2]\nfalse\n");
