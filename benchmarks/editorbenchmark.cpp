@@ -2,8 +2,8 @@
 // the same work on the same rows, so that the ratio shows what the editor adds.
 #include "benchmarks.h"
 #include "configstore.h"
-#include "dialogprovider.h"
 #include "layoutfiles.h"
+#include "nodialogs.h"
 #include "stemeditor.h"
 #include "stemlayout.h"
 #include "stemnamelist.h"
@@ -121,15 +121,6 @@ public:
 
 private:
     std::vector<std::array<QString, columns + 1>> m_rows;
-};
-
-class NoDialogs final : public DialogProvider
-{
-public:
-    void showMessage(const QString &) override {}
-    CautionAnswer askCaution(const CautionRequest &) override { return CautionAnswer::Cancel; }
-    QString askOpenFileName(const FileDialogRequest &) override { return {}; }
-    QString askSaveFileName(const FileDialogRequest &) override { return {}; }
 };
 
 // The least time of one round of `work`, with the view brought up to date after each:

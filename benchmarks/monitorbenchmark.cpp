@@ -1,8 +1,8 @@
 // The traffic monitor with its window shown: the time and memory of a burst of
 // lines, and the time of one update with a long log on screen.
 #include "benchmarks.h"
-#include "dialogprovider.h"
 #include "faultguard.h"
+#include "nodialogs.h"
 #include "trafficmonitor.h"
 #include "v2view.h"
 
@@ -31,15 +31,6 @@ void settle()
     QApplication::processEvents();
     QApplication::processEvents();
 }
-
-class NoDialogs final : public DialogProvider
-{
-public:
-    void showMessage(const QString &) override {}
-    CautionAnswer askCaution(const CautionRequest &) override { return CautionAnswer::Cancel; }
-    QString askOpenFileName(const FileDialogRequest &) override { return {}; }
-    QString askSaveFileName(const FileDialogRequest &) override { return {}; }
-};
 
 } // namespace
 

@@ -43,7 +43,9 @@ void editFocusedText(const char *slot)
     QWidget *focus = QApplication::focusWidget();
     if (auto *combo = qobject_cast<QComboBox *>(focus))
         focus = combo->lineEdit();
-    if (focus)
+    // A key or a table has no text to edit: the command does nothing there.
+    if (focus && focus->metaObject()->indexOfSlot(
+                     QMetaObject::normalizedSignature((slot + QByteArray("()")).constData())) >= 0)
         QMetaObject::invokeMethod(focus, slot);
 }
 
@@ -96,6 +98,8 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(u"mainScroll"_s);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The scrolling frame is no stop of its own on the way through the controls.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(central);
     setCentralWidget(scroll);

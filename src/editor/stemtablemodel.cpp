@@ -275,30 +275,6 @@ void StemTableModel::appendRowTexts(const QList<QStringView> &texts)
     endInsertRows();
 }
 
-void StemTableModel::setColumnCells(int column, const QStringList &texts)
-{
-    checkColumn(column, visibleColumnCount + 1);
-    if (texts.size() != qsizetype(m_rows.size()))
-        throw std::out_of_range("stem table column of " + std::to_string(texts.size()) +
-                                " cells for " + std::to_string(m_rows.size()) + " rows");
-    int runStart = -1;
-    for (int row = 0; row < int(m_rows.size()); ++row) {
-        QString &stored = m_rows[std::size_t(row)].cells[std::size_t(column)];
-        QString text = asCellText(texts.at(row));
-        // Comparing first keeps the stored text and its sharing when nothing changed.
-        if (stored != text) {
-            stored = std::move(text);
-            if (runStart < 0)
-                runStart = row;
-        } else if (runStart >= 0) {
-            announceChanged(runStart, row - 1, column);
-            runStart = -1;
-        }
-    }
-    if (runStart >= 0)
-        announceChanged(runStart, int(m_rows.size()) - 1, column);
-}
-
 void StemTableModel::setColumnNumbers(int column, const std::vector<std::optional<qint64>> &numbers)
 {
     checkColumn(column, visibleColumnCount + 1);

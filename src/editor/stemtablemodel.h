@@ -66,10 +66,8 @@ public:
     void Rowadd(const QString &text);
     // The same for many rows, inserted at once.
     void appendRowTexts(const QList<QStringView> &texts);
-    // Sets `column` of every row, one text per row; views hear of each run of changed
-    // cells once.
-    void setColumnCells(int column, const QStringList &texts);
-    // The same with numbers written in decimal; a row without a number keeps its cell.
+    // Sets `column` of every row to a number written in decimal, one per row; a row
+    // without a number keeps its cell. Views hear of each run of changed cells once.
     void setColumnNumbers(int column, const std::vector<std::optional<qint64>> &numbers);
 
     // The "Port" texts of the two output ports.

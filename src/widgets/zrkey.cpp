@@ -221,6 +221,16 @@ bool ZrKey::isActivationKey(const QKeyEvent *event)
 
 void ZrKey::keyPressEvent(QKeyEvent *event)
 {
+    // The menu key and Shift+F10 are the contextual click of the keyboard.
+    const bool contextual =
+        event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers().testFlag(Qt::ShiftModifier));
+    if (contextual) {
+        press(true);
+        release(rect().center());
+        event->accept();
+        return;
+    }
     if (!isActivationKey(event)) {
         QWidget::keyPressEvent(event);
         return;

@@ -236,7 +236,9 @@ TEST_F(EditorFlowTest, TheLinkDialogWorksFromTheKeyboard)
 
 TEST_F(EditorFlowTest, TheSetFormatDialogWorksFromTheKeyboard)
 {
-    QTest::mouseClick(&panel().fmt(2), Qt::RightButton);
+    // The menu key opens it as a right click does.
+    panel().fmt(2).setFocus();
+    QTest::keyClick(&panel().fmt(2), Qt::Key_Menu);
     WSetFormat &dialog = world.application.wsetformat();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_TRUE(dialog.tname().hasFocus());
@@ -245,7 +247,7 @@ TEST_F(EditorFlowTest, TheSetFormatDialogWorksFromTheKeyboard)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(panel().fmt(2).caption(), u"LCR"_s);
 
-    QTest::mouseClick(&panel().fmt(2), Qt::RightButton);
+    QTest::keyClick(&panel().fmt(2), Qt::Key_F10, Qt::ShiftModifier);
     ASSERT_TRUE(dialog.isVisible());
     QTest::keyClicks(&dialog.tname(), u"Other"_s);
     QTest::keyClick(&dialog.tname(), Qt::Key_Escape);

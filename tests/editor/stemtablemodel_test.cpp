@@ -117,15 +117,19 @@ TEST_F(StemTableModelTest, AColumnIsSetWithOneAnnouncementPerRunOfChanges)
 {
     for (int row = 0; row < 6; ++row)
         model.Rowadd(u"S\tN\t\t\t\t\t\t\t1"_s);
+    // The same number written otherwise is written anew.
+    model.setCell(0, StemTableModel::t_start, u"01"_s);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    model.setColumnCells(StemTableModel::t_start, {u"1"_s, u"2"_s, u"3"_s, u"1"_s, u"5"_s, u"6"_s});
+    model.setColumnNumbers(StemTableModel::t_start, {1, 2, 3, std::nullopt, 5, 6});
     ASSERT_EQ(changed.count(), 2);
-    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 0);
     EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), 2);
     EXPECT_EQ(changed.at(1).at(0).toModelIndex().row(), 4);
     EXPECT_EQ(changed.at(1).at(1).toModelIndex().row(), 5);
     EXPECT_EQ(model.cell(5, StemTableModel::t_start), u"6"_s);
-    EXPECT_THROW(model.setColumnCells(StemTableModel::t_start, {u"1"_s}), std::out_of_range);
+    EXPECT_EQ(model.cell(3, StemTableModel::t_start), u"1"_s)
+        << "a row without a number keeps its cell";
+    EXPECT_THROW(model.setColumnNumbers(StemTableModel::t_start, {1}), std::out_of_range);
 }
 
 TEST_F(StemTableModelTest, AThirteenthFieldIsKeptInTheHiddenCell)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "dialogprovider.h"
+
+// Dialogs that show nothing and answer "cancelled": the benchmarks measure no dialog.
+class NoDialogs final : public DialogProvider
+{
+public:
+    void showMessage(const QString &) override {}
+    CautionAnswer askCaution(const CautionRequest &) override { return CautionAnswer::Cancel; }
+    QString askOpenFileName(const FileDialogRequest &) override { return {}; }
+    QString askSaveFileName(const FileDialogRequest &) override { return {}; }
+};
