@@ -101,7 +101,7 @@ QByteArray LayoutEncoder::trackBitmap(int column) const
             std::min(start + number(row, StemTableModel::t_len) - 1, qint64(portBytes) * 8);
         for (qint64 track = std::max<qint64>(start, 1); track <= last; ++track) {
             const auto index = int(track - 1);
-            quint8 byte = quint8(bitmap.at(firstByte + index / 8));
+            auto byte = quint8(bitmap.at(firstByte + index / 8));
             zrsr::setbit(byte, index % 8);
             bitmap[firstByte + index / 8] = char(byte);
         }

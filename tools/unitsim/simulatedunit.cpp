@@ -91,7 +91,7 @@ void SimulatedUnit::handleManagement(const QByteArray &datagram, const QHostAddr
 
 void SimulatedUnit::applyCommand(QByteArrayView command)
 {
-    const quint8 code = quint8(command.at(0));
+    const auto code = quint8(command.at(0));
     const int count = quint8(command.at(1));
     const auto malformed = [&](const QString &why) {
         log(u"in"_s, u"command"_s, u"ignored: %1 (%2)"_s.arg(why, unitframe::hex(command)));

@@ -26,7 +26,7 @@ void storeBlock(std::array<quint8, size> &target, QByteArrayView message)
     // C9 cc s b0..b7: eight bytes from position s on, as far as the table goes.
     const int start = at(message, 2);
     for (int offset = 0; offset < 8 && start + offset < int(size); ++offset)
-        target[std::size_t(start + offset)] = at(message, 3 + offset);
+        target[std::size_t(start) + std::size_t(offset)] = at(message, 3 + offset);
 }
 
 } // namespace
@@ -63,7 +63,8 @@ void UnitLayout::record(QByteArrayView message)
         const int row = at(message, 2) >> 4;
         const int part = at(message, 2) & 0x0F;
         for (int offset = 0; offset < 8 && part + offset < tracksPerRow; ++offset)
-            m_tracks[std::size_t(row)][std::size_t(part + offset)] = at(message, 3 + offset);
+            m_tracks[std::size_t(row)][std::size_t(part) + std::size_t(offset)] =
+                at(message, 3 + offset);
         break;
     }
     case 0x47:
