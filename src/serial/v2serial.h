@@ -1,0 +1,58 @@
+#pragma once
+
+#include "messageassembler.h"
+
+#include <QObject>
+#include <QSerialPort>
+
+class ConfigStore;
+class DialogProvider;
+class FaultGuard;
+class SerialPortList;
+
+// The serial RS-422 link to the units: a port with the units' line settings whose byte
+// stream is cut into device messages. Messages go out unchanged through write().
+class V2Serial final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(V2Serial)
+
+public:
+    V2Serial(SerialPortList &ports, ConfigStore &config, DialogProvider &dialogs,
+             FaultGuard &faults, QObject *parent = nullptr);
+
+    // The line settings: 38400 baud, 8 data bits, odd parity, 2 stop bits, no flow
+    // control, DTR not asserted.
+    void init();
+    // Closes the port and opens the machine's port `portNumber` (in the order the
+    // platform lists them); below 0 opens none.
+    void portopen(int portNumber);
+
+    bool serialopen() const { return m_serialopen; }
+    QString portname() const { return m_portname; }
+    bool v2flag() const { return m_v2flag; }
+    const QSerialPort &port() const { return m_port; }
+    const MessageAssembler &assembler() const { return m_assembler; }
+
+    // Writes a whole message, checksum included, to the open port.
+    void write(const QByteArray &message);
+    // A block of received bytes, as the port delivers it.
+    void newrxdata(QByteArrayView block) { m_assembler.newrxdata(block); }
+
+signals:
+    void parseinput(const QByteArray &message);
+    void newname(const QString &name);
+    void debugerror(const QString &text);
+
+private:
+    void dataArrived();
+
+    SerialPortList &m_ports;
+    ConfigStore &m_config;
+    DialogProvider &m_dialogs;
+    QSerialPort m_port;
+    MessageAssembler m_assembler;
+    bool m_serialopen = false;
+    QString m_portname;
+    bool m_v2flag = false;
+};
