@@ -1,0 +1,77 @@
+#include "discoveryreply.h"
+
+#include "v2sr.h"
+#include "zrsr.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int hexDigit(QChar character)
+{
+    if (character >= u'0' && character <= u'9')
+        return character.unicode() - u'0';
+    if (character >= u'a' && character <= u'f')
+        return character.unicode() - u'a' + 10;
+    if (character >= u'A' && character <= u'F')
+        return character.unicode() - u'A' + 10;
+    return -1;
+}
+
+// The part of a field after its first colon, unchanged; empty without a colon.
+QString afterColon(QString field)
+{
+    zrsr::splitcolon(field);
+    return field;
+}
+
+} // namespace
+
+bool DiscoveryReply::isMaster() const
+{
+    return role.compare(u"M"_s, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<DiscoveryReply> DiscoveryReply::parse(QByteArrayView datagram, const QString &source)
+{
+    // The management protocol is plain ASCII; every byte stays one character.
+    QString text = QString::fromLatin1(datagram);
+    if (zrsr::splitcomma(text).trimmed().compare(u"*ZRdev"_s, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    DiscoveryReply reply;
+    reply.device = zrsr::splitcomma(text);
+    reply.buildDate = afterColon(zrsr::splitcomma(text));
+    reply.unitName = zrsr::splitcomma(text);
+    reply.format = zrsr::splitcomma(text);
+    reply.macAddress = afterColon(zrsr::splitcomma(text));
+    reply.role = zrsr::splitcomma(text);
+    reply.connected = zrsr::splitcomma(text) == u"1"_s ? u"Yes"_s : u"No"_s;
+    reply.port = afterColon(zrsr::splitcomma(text));
+    reply.ipAddress = source;
+    return reply;
+}
+
+int DiscoveryReply::linkPort(const QString &portText)
+{
+    // The leading hexadecimal digits count, as far as a port number reaches.
+    int port = 0;
+    for (const QChar character : portText.trimmed()) {
+        const int digit = hexDigit(character);
+        if (digit < 0)
+            break;
+        port = port * 16 + digit;
+        // Beyond a port number it names no port.
+        if (port > 0xFFFF)
+            return 0;
+    }
+    return port;
+}
+
+QByteArray DiscoveryReply::macBytes(const QString &macText)
+{
+    QByteArray bytes;
+    QString remaining = macText.trimmed();
+    while (!remaining.isEmpty())
+        bytes.append(char(v2sr::getbyte(remaining)));
+    return bytes;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// One unit's answer to the discovery request: the "*ZRdev" reply, comma-separated,
+// as it fills a row of the device table.
+struct DiscoveryReply
+{
+    QString device;
+    QString buildDate;
+    QString unitName;
+    QString format;
+    // The source address of the reply datagram.
+    QString ipAddress;
+    // The row's identity: six pairs of hexadecimal digits, blanks between them or not.
+    QString macAddress;
+    // The link port in hexadecimal digits, as the unit wrote it.
+    QString port;
+    // As sent; "M" in any letter case files the unit as a master.
+    QString role;
+    // "Yes" when the unit reports itself connected, else "No".
+    QString connected;
+
+    bool isMaster() const;
+
+    // The reply carried by a management datagram, or nothing when the datagram is no
+    // "*ZRdev" reply. Missing fields are empty; so is a field's part after a colon
+    // when it has no colon.
+    static std::optional<DiscoveryReply> parse(QByteArrayView datagram, const QString &source);
+
+    // The link port the port text names: its hexadecimal number, or 0.
+    static int linkPort(const QString &portText);
+    // The MAC address bytes of the MAC text, two hexadecimal digits each.
+    static QByteArray macBytes(const QString &macText);
+};

@@ -1,0 +1,81 @@
+#include "discoveryreply.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray masterReply =
+    " *zrDEV ,VK-2,build:2026-11-30,Stage1,5.1,mac:00 1B 2C 3D 4E 5F,m,1,port:2716";
+
+TEST(DiscoveryReply, FillsTheRowFromTheFieldsAndTheSource)
+{
+    const std::optional<DiscoveryReply> reply = DiscoveryReply::parse(masterReply, u"127.0.0.2"_s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->device, u"VK-2"_s);
+    EXPECT_EQ(reply->buildDate, u"2026-11-30"_s);
+    EXPECT_EQ(reply->unitName, u"Stage1"_s);
+    EXPECT_EQ(reply->format, u"5.1"_s);
+    EXPECT_EQ(reply->macAddress, u"00 1B 2C 3D 4E 5F"_s);
+    EXPECT_EQ(reply->role, u"m"_s);
+    EXPECT_TRUE(reply->isMaster()) << "a role of \"m\" is a master";
+    EXPECT_EQ(reply->connected, u"Yes"_s);
+    EXPECT_EQ(reply->port, u"2716"_s);
+    EXPECT_EQ(reply->ipAddress, u"127.0.0.2"_s);
+    EXPECT_EQ(DiscoveryReply::linkPort(reply->port), 10006);
+    EXPECT_EQ(DiscoveryReply::macBytes(reply->macAddress), QByteArray::fromHex("001B2C3D4E5F"));
+}
+
+TEST(DiscoveryReply, MalformedRepliesAreTakenAsTheyCome)
+{
+    const struct
+    {
+        QByteArray datagram;
+        bool parsed;
+        QString buildDate;
+        QString mac;
+        QString port;
+        bool master;
+        QString connected;
+    } cases[] = {
+        {"*ZRgetzrc,1,2,3", false, {}, {}, {}, false, {}},
+        {"@ZRdev", false, {}, {}, {}, false, {}},
+        {"", false, {}, {}, {}, false, {}},
+        {"*ZRdev", true, {}, {}, {}, false, u"No"_s},
+        {"*ZRdev,VK-1,2026-01-01,U,0,001122334455,S,0,2716", true, {}, {}, {}, false, u"No"_s},
+        {"*ZRdev,VK-1,b:d:e,U,0,mac:00:11,M,1,port: 27 16 ", true, u"d:e"_s, u"00:11"_s,
+         u" 27 16 "_s, true, u"Yes"_s},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.datagram.toStdString());
+        const std::optional<DiscoveryReply> reply =
+            DiscoveryReply::parse(testCase.datagram, u"127.0.0.9"_s);
+        ASSERT_EQ(bool(reply), testCase.parsed);
+        if (!reply)
+            continue;
+        EXPECT_EQ(reply->buildDate, testCase.buildDate);
+        EXPECT_EQ(reply->macAddress, testCase.mac);
+        EXPECT_EQ(reply->port, testCase.port);
+        EXPECT_EQ(reply->isMaster(), testCase.master);
+        EXPECT_EQ(reply->connected, testCase.connected);
+    }
+}
+
+TEST(DiscoveryReply, PortsAndMacBytesAreReadFromTheirDigits)
+{
+    const struct
+    {
+        QString port;
+        int number;
+    } ports[] = {{u"2716"_s, 10006}, {u"ffff"_s, 65535}, {u"10000"_s, 0},
+                 {u"xyz"_s, 0},      {QString(), 0},     {u"27g6"_s, 0x27}};
+    for (const auto &port : ports)
+        EXPECT_EQ(DiscoveryReply::linkPort(port.port), port.number) << port.port.toStdString();
+
+    EXPECT_EQ(DiscoveryReply::macBytes(u"001b2c3d4e5f"_s), QByteArray::fromHex("001B2C3D4E5F"));
+    EXPECT_EQ(DiscoveryReply::macBytes(u" 00 1B 2C "_s), QByteArray::fromHex("001B2C"));
+    EXPECT_TRUE(DiscoveryReply::macBytes(QString()).isEmpty());
+}
+
+} // namespace
