@@ -2,6 +2,12 @@
 
 namespace linkdatagram {
 
+bool hasPrefix(QByteArrayView datagram)
+{
+    return datagram.size() >= 2 && (datagram.at(0) == 'V' || datagram.at(0) == 'v') &&
+           datagram.at(1) == '2';
+}
+
 QByteArray wrap(QByteArrayView message)
 {
     QByteArray datagram = QByteArrayLiteral("V2");
@@ -11,8 +17,7 @@ QByteArray wrap(QByteArrayView message)
 
 std::optional<QByteArray> message(QByteArrayView datagram)
 {
-    if (datagram.size() < 2 || (datagram.at(0) != 'V' && datagram.at(0) != 'v') ||
-        datagram.at(1) != '2')
+    if (!hasPrefix(datagram))
         return std::nullopt;
     return datagram.sliced(2).first(std::min(maxMessageBytes, datagram.size() - 2)).toByteArray();
 }

@@ -10,6 +10,9 @@ namespace linkdatagram {
 // The most bytes taken after the prefix of a received datagram.
 constexpr qsizetype maxMessageBytes = 20;
 
+// Whether the datagram starts with "v2" in any letter case.
+bool hasPrefix(QByteArrayView datagram);
+
 // What goes out for a device message: always "V2" in capitals.
 QByteArray wrap(QByteArrayView message);
 

@@ -1,0 +1,81 @@
+#include "udplogline.h"
+
+#include "linkdatagram.h"
+#include "zrsr.h"
+
+using namespace Qt::StringLiterals;
+
+namespace udplogline {
+
+QString datagram(const QString &label, QByteArrayView data, const QString &address, quint16 port,
+                 const QString &masterAddress, const QString &slaveAddress)
+{
+    QString tag;
+    if (!address.isEmpty() && address == masterAddress)
+        tag = u"-M"_s;
+    else if (!address.isEmpty() && address == slaveAddress)
+        tag = u"-S"_s;
+    QString line = label + tag + u" : "_s + QString::number(port, 16).toUpper() + u' ' + address;
+    if (linkdatagram::hasPrefix(data)) {
+        line += u"V2 "_s;
+        for (const char byte : data.sliced(2))
+            line += zrsr::byte2hex(quint8(byte)) + u' ';
+    } else {
+        // The management protocol is ASCII text; a stray byte shows as one character.
+        line += QString::fromLatin1(data);
+    }
+    return line;
+}
+
+int errorCode(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::NetworkError:
+        return 65;
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return 100;
+    case QAbstractSocket::RemoteHostClosedError:
+        return 102;
+    case QAbstractSocket::AddressInUseError:
+        return 105;
+    case QAbstractSocket::OperationError:
+        return 106;
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return 107;
+    case QAbstractSocket::SocketResourceError:
+        return 108;
+    default:
+        return 0;
+    }
+}
+
+QString errorText(int code)
+{
+    switch (code) {
+    case 65:
+        return u"Select Different Network"_s;
+    case 100:
+        return u"No Driver"_s;
+    case 102:
+        return u"lost connection"_s;
+    case 105:
+        return u"Port in Use"_s;
+    case 106:
+        return u"Not connected"_s;
+    case 107:
+        return u"Invalid Port"_s;
+    case 108:
+        return u"Out of Memory"_s;
+    default:
+        return u"Unknown Error"_s;
+    }
+}
+
+QString error(const QString &prefix, QAbstractSocket::SocketError socketError)
+{
+    const int code = errorCode(socketError);
+    return prefix + QString::number(code) + u" - "_s + errorText(code);
+}
+
+} // namespace udplogline

@@ -1,0 +1,52 @@
+#include "udplogline.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(UdpLogLine, ShowsLabelUnitPortAddressAndPayload)
+{
+    const QString master = u"127.0.0.2"_s;
+    const QString slave = u"127.0.0.3"_s;
+    const struct
+    {
+        QString label;
+        QByteArray data;
+        QString address;
+        quint16 port;
+        QString line;
+    } cases[] = {
+        {u"UDP1 Tx"_s, "@ZRdev", u"255.255.255.255"_s, 10004,
+         u"UDP1 Tx : 2714 255.255.255.255@ZRdev"_s},
+        {u"UDP_rs422 M Tx"_s, QByteArray("V2") + QByteArray::fromHex("C04A0A"), master, 10006,
+         u"UDP_rs422 M Tx-M : 2716 127.0.0.2V2 C0 4A 0A "_s},
+        {u"UDP_rs422 Rx"_s, QByteArray("v2") + QByteArray::fromHex("100111"), slave, 0x2716,
+         u"UDP_rs422 Rx-S : 2716 127.0.0.3V2 10 01 11 "_s},
+        {u"udp1 Rx"_s, "*ZRdev,VK-2", u"127.0.0.9"_s, 10004,
+         u"udp1 Rx : 2714 127.0.0.9*ZRdev,VK-2"_s},
+        {u"UDP_rs422 Rx"_s, "V", master, 1, u"UDP_rs422 Rx-M : 1 127.0.0.2V"_s},
+    };
+    for (const auto &testCase : cases)
+        EXPECT_EQ(udplogline::datagram(testCase.label, testCase.data, testCase.address,
+                                       testCase.port, master, slave),
+                  testCase.line);
+    EXPECT_EQ(udplogline::datagram(u"UDP1 Tx"_s, "x", QString(), 4, QString(), QString()),
+              u"UDP1 Tx : 4 x"_s)
+        << "no unit selected: no tag, even for an empty address";
+}
+
+TEST(UdpLogLine, SocketErrorsCarryTheirCodeAndText)
+{
+    EXPECT_EQ(udplogline::error(u"UDP1 Error: "_s, QAbstractSocket::AddressInUseError),
+              u"UDP1 Error: 105 - Port in Use"_s);
+    EXPECT_EQ(udplogline::error(u"UDP_rs422 Error: "_s, QAbstractSocket::NetworkError),
+              u"UDP_rs422 Error: 65 - Select Different Network"_s);
+    EXPECT_EQ(udplogline::error(u"UDP1 Error: "_s, QAbstractSocket::TemporaryError),
+              u"UDP1 Error: 0 - Unknown Error"_s);
+    for (const int code : {100, 102, 106, 107, 108})
+        EXPECT_NE(udplogline::errorText(code), u"Unknown Error"_s) << code;
+}
+
+} // namespace
