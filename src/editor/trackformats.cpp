@@ -26,21 +26,20 @@ TrackFormats::TrackFormats(ConfigStore &config, QObject *parent) : QObject(paren
 
 QString TrackFormats::defaultCaption(int key)
 {
-    static const std::array<QString, keyCount> captions{u"Mono"_s, u"Stereo"_s, u"5.1"_s,
-                                                        u"7.1"_s,  u"9.1"_s,    u"Obj"_s};
+    constexpr std::array<QStringView, keyCount> captions{u"Mono", u"Stereo", u"5.1",
+                                                         u"7.1",  u"9.1",    u"Obj"};
     checkKey(key);
-    return captions[std::size_t(key)];
+    return captions[std::size_t(key)].toString();
 }
 
 QString TrackFormats::defaultList(int key)
 {
     // 5.1 lists the centre second; 7.1 and 9.1 list it third and LFE fourth.
-    static const std::array<QString, namedKeyCount> lists{u"M"_s, u"L,R"_s, u"L,C,R,Ls,Rs,LFE"_s,
-                                                          u"L,R,C,LFE,Ls,Rs,Lb,Rb"_s,
-                                                          u"L,R,C,LFE,Ls,Rs,Lb,Rb,Lt,Rt"_s};
+    constexpr std::array<QStringView, namedKeyCount> lists{
+        u"M", u"L,R", u"L,C,R,Ls,Rs,LFE", u"L,R,C,LFE,Ls,Rs,Lb,Rb", u"L,R,C,LFE,Ls,Rs,Lb,Rb,Lt,Rt"};
     if (key < 0 || key >= namedKeyCount)
         throw std::out_of_range("no default channel list for format key " + std::to_string(key));
-    return lists[std::size_t(key)];
+    return lists[std::size_t(key)].toString();
 }
 
 void TrackFormats::checkKey(int key)

@@ -3,6 +3,9 @@
 #include "linkdatagram.h"
 #include "zrsr.h"
 
+#include <algorithm>
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace udplogline {
@@ -52,24 +55,21 @@ int errorCode(QAbstractSocket::SocketError error)
 
 QString errorText(int code)
 {
-    switch (code) {
-    case 65:
-        return u"Select Different Network"_s;
-    case 100:
-        return u"No Driver"_s;
-    case 102:
-        return u"lost connection"_s;
-    case 105:
-        return u"Port in Use"_s;
-    case 106:
-        return u"Not connected"_s;
-    case 107:
-        return u"Invalid Port"_s;
-    case 108:
-        return u"Out of Memory"_s;
-    default:
-        return u"Unknown Error"_s;
-    }
+    struct Known
+    {
+        int code;
+        const char16_t *text;
+    };
+    constexpr std::array<Known, 7> known{{{65, u"Select Different Network"},
+                                          {100, u"No Driver"},
+                                          {102, u"lost connection"},
+                                          {105, u"Port in Use"},
+                                          {106, u"Not connected"},
+                                          {107, u"Invalid Port"},
+                                          {108, u"Out of Memory"}}};
+    const auto found = std::find_if(known.cbegin(), known.cend(),
+                                    [code](const Known &entry) { return entry.code == code; });
+    return found == known.cend() ? u"Unknown Error"_s : QString::fromUtf16(found->text);
 }
 
 QString error(const QString &prefix, QAbstractSocket::SocketError socketError)
