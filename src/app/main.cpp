@@ -3,6 +3,7 @@
 #include "elapsedtickclock.h"
 #include "guardedapplication.h"
 #include "mainwindow.h"
+#include "systemnetworkinterfacelist.h"
 #include "systemserialportlist.h"
 #include "timerheartbeat.h"
 #include "widgetdialogprovider.h"
@@ -19,10 +20,12 @@ int main(int argc, char *argv[])
     ElapsedTickClock clock;
     TimerHeartbeat heartbeat;
     SystemSerialPortList serialPorts;
+    SystemNetworkInterfaceList networkInterfaces;
     const Platform platform{dialogs,
                             clock,
                             heartbeat,
                             serialPorts,
+                            networkInterfaces,
                             NetworkEndpoints{},
                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
     Application application(config, platform);

@@ -4,6 +4,7 @@
 #include "dialogprovider.h"
 #include "heartbeat.h"
 #include "tickclock.h"
+#include "v2sr.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +16,13 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
     m_faults.addActionListener(m_config);
     m_config.setWriteFailureHandler(
         [this](const QString &message) { m_platform.dialogs.showMessage(message); });
+
+    connect(&m_serial, &V2Serial::parseinput, &m_links, &DeviceLinks::serialMessage);
+    connect(&m_links, &DeviceLinks::messageArrived, &m_commsWatch, &CommsWatch::messageArrived);
+    connect(&m_links, &DeviceLinks::messageArrived, &m_deviceProtocol, &DeviceProtocol::parsev2);
+    connect(&m_deviceProtocol, &DeviceProtocol::unitHeard, &m_commsWatch, &CommsWatch::unitHeard);
+    connect(&m_links, &DeviceLinks::managementDatagramArrived, &m_deviceTable,
+            &DeviceTable::Udpparse);
 }
 
 Workspace::~Workspace()
@@ -62,4 +70,25 @@ void Workspace::tick()
         m_trafficMonitor.incnoack();
     }
     m_ticks1 = now;
+    openCommunications();
+    m_commsWatch.Timer();
+}
+
+void Workspace::openCommunications()
+{
+    if (m_communicationsOpen)
+        return;
+    m_communicationsOpen = true;
+    m_interfaceMenu.open();
+    m_portChooser.open();
+    m_serial.init();
+    m_links.openManagement();
+    m_interfaceMenu.showDefaultAddress();
+}
+
+void Workspace::sendConnectionTest()
+{
+    QByteArray test = QByteArray::fromHex("C04A");
+    v2sr::appendsum(test);
+    m_links.v2write(test);
 }

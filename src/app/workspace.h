@@ -1,10 +1,14 @@
 #pragma once
 
+#include "commswatch.h"
 #include "devicelinks.h"
 #include "deviceprotocol.h"
+#include "devicetable.h"
 #include "faultguard.h"
+#include "interfacemenu.h"
 #include "layoutfiles.h"
 #include "platform.h"
+#include "portchooser.h"
 #include "replywaits.h"
 #include "stemeditor.h"
 #include "stemlayout.h"
@@ -12,6 +16,7 @@
 #include "stemslotchooser.h"
 #include "trackformats.h"
 #include "trafficmonitor.h"
+#include "v2serial.h"
 
 #include <QObject>
 
@@ -39,8 +44,15 @@ public:
     // starts with, and starts the heartbeat.
     void open();
     // The periodic work, every 50 ms: gives up a reply that has not come within a
-    // second while no transfer runs.
+    // second while no transfer runs, and runs the communications' own tick.
     void tick();
+    // What creating the communications window does, once per run: lists the network
+    // interfaces, reopens the saved serial port and binds the management socket.
+    void openCommunications();
+    bool communicationsOpen() const { return m_communicationsOpen; }
+
+    // "Test": the connection test C0 4A, outside any transfer.
+    void sendConnectionTest();
 
     ConfigStore &config() { return m_config; }
     DialogProvider &dialogs() { return m_platform.dialogs; }
@@ -59,6 +71,11 @@ public:
     ReplyWaits &replyWaits() { return m_replyWaits; }
     DeviceLinks &links() { return m_links; }
     DeviceProtocol &deviceProtocol() { return m_deviceProtocol; }
+    V2Serial &serial() { return m_serial; }
+    PortChooser &portChooser() { return m_portChooser; }
+    CommsWatch &commsWatch() { return m_commsWatch; }
+    DeviceTable &deviceTable() { return m_deviceTable; }
+    InterfaceMenu &interfaceMenu() { return m_interfaceMenu; }
 
 private:
     void openSettings();
@@ -74,8 +91,15 @@ private:
     LayoutFiles m_layoutFiles{m_layout, m_config, m_platform.dialogs, m_platform.documentsFolder};
     TrafficMonitor m_trafficMonitor;
     ReplyWaits m_replyWaits;
-    DeviceLinks m_links{m_trafficMonitor};
+    V2Serial m_serial{m_platform.serialPorts, m_config, m_platform.dialogs, m_faults};
+    PortChooser m_portChooser{m_platform.serialPorts, m_config, m_serial};
+    DeviceLinks m_links{m_trafficMonitor,   m_replyWaits, m_serial,
+                        m_platform.dialogs, m_faults,     m_platform.endpoints};
     DeviceProtocol m_deviceProtocol{m_trafficMonitor, m_links};
+    CommsWatch m_commsWatch{m_links, m_links};
+    DeviceTable m_deviceTable{m_links};
+    InterfaceMenu m_interfaceMenu{m_platform.networkInterfaces, m_links};
+    bool m_communicationsOpen = false;
     // The tick of the last idle pass.
     qint64 m_ticks1 = 0;
 };

@@ -6,6 +6,7 @@
 
 class DialogProvider;
 class Heartbeat;
+class NetworkInterfaceList;
 class SerialPortList;
 class TickClock;
 
@@ -17,6 +18,7 @@ struct Platform
     TickClock &clock;
     Heartbeat &heartbeat;
     SerialPortList &serialPorts;
+    NetworkInterfaceList &networkInterfaces;
     NetworkEndpoints endpoints;
     // Where the layout file dialogs start.
     QString documentsFolder;

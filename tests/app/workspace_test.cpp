@@ -1,5 +1,7 @@
 #include "configstore.h"
+#include "fixednetworkinterfacelist.h"
 #include "fixedserialportlist.h"
+#include "loopbackendpoints.h"
 #include "manualheartbeat.h"
 #include "manualtickclock.h"
 #include "scripteddialogs.h"
@@ -34,8 +36,9 @@ protected:
     ManualTickClock clock;
     ManualHeartbeat heartbeat;
     FixedSerialPortList serialPorts;
-    Workspace workspace{config,
-                        Platform{dialogs, clock, heartbeat, serialPorts, {}, documents.path()}};
+    FixedNetworkInterfaceList networkInterfaces;
+    Workspace workspace{config, Platform{dialogs, clock, heartbeat, serialPorts, networkInterfaces,
+                                         loopbackEndpoints(), documents.path()}};
 };
 
 TEST_F(WorkspaceTest, OpeningReadsTheSettingsAndOpensTheEditorInOrder)

@@ -2,7 +2,9 @@
 
 #include "application.h"
 #include "configstore.h"
+#include "fixednetworkinterfacelist.h"
 #include "fixedserialportlist.h"
+#include "loopbackendpoints.h"
 #include "manualheartbeat.h"
 #include "manualtickclock.h"
 #include "scripteddialogs.h"
@@ -38,8 +40,10 @@ public:
     ManualTickClock clock;
     ManualHeartbeat heartbeat;
     FixedSerialPortList serialPorts;
+    FixedNetworkInterfaceList networkInterfaces;
     ConfigStore config;
     QTemporaryDir documents;
     Application application{config,
-                            Platform{dialogs, clock, heartbeat, serialPorts, {}, documents.path()}};
+                            Platform{dialogs, clock, heartbeat, serialPorts, networkInterfaces,
+                                     loopbackEndpoints(), documents.path()}};
 };

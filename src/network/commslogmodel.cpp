@@ -1,0 +1,71 @@
+#include "commslogmodel.h"
+
+#include <stdexcept>
+
+CommsLogModel::CommsLogModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int CommsLogModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows);
+}
+
+QVariant CommsLogModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+        return line(index.row());
+    return {};
+}
+
+void CommsLogModel::addLine(const QString &line)
+{
+    m_lines.push_back(line);
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(this, &CommsLogModel::flush, Qt::QueuedConnection);
+    }
+}
+
+void CommsLogModel::flush()
+{
+    m_flushQueued = false;
+    const std::size_t waiting = m_lines.size() - m_rows;
+    if (waiting > 0) {
+        // Row 0 is the newest line, so the waiting lines become rows 0 onward.
+        beginInsertRows({}, 0, int(waiting) - 1);
+        m_rows = m_lines.size();
+        endInsertRows();
+    }
+    if (m_rows > std::size_t(maxLines)) {
+        const std::size_t excess = m_rows - std::size_t(maxLines);
+        beginRemoveRows({}, maxLines, int(m_rows) - 1);
+        m_lines.erase(m_lines.begin(), m_lines.begin() + std::ptrdiff_t(excess));
+        m_rows = m_lines.size();
+        endRemoveRows();
+    }
+}
+
+void CommsLogModel::clear()
+{
+    beginResetModel();
+    m_lines.clear();
+    m_rows = 0;
+    endResetModel();
+}
+
+QStringList CommsLogModel::lines() const
+{
+    QStringList newestFirst;
+    newestFirst.reserve(qsizetype(m_lines.size()));
+    for (auto line = m_lines.crbegin(); line != m_lines.crend(); ++line)
+        newestFirst.append(*line);
+    return newestFirst;
+}
+
+QString CommsLogModel::line(int row) const
+{
+    if (row < 0 || std::size_t(row) >= m_rows)
+        throw std::out_of_range("communications log line " + std::to_string(row));
+    return m_lines[m_rows - 1 - std::size_t(row)];
+}

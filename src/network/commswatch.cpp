@@ -1,0 +1,42 @@
+#include "commswatch.h"
+
+#include "devicelinks.h"
+#include "messagesender.h"
+#include "v2sr.h"
+
+CommsWatch::CommsWatch(MessageSender &sender, DeviceLinks &links, QObject *parent)
+    : QObject(parent), m_sender(sender), m_links(links)
+{
+}
+
+void CommsWatch::Timer()
+{
+    ++m_comscheck;
+    if (m_comscheck % pollTicks == 0) {
+        QByteArray poll = QByteArray::fromHex("0011");
+        v2sr::appendsum(poll);
+        m_sender.v2write(poll);
+    }
+    if (m_comscheck > pollTicks)
+        setConnectLit(false);
+    m_links.replyWatchTick();
+}
+
+void CommsWatch::messageArrived()
+{
+    m_comscheck = 0;
+    setConnectLit(true);
+}
+
+void CommsWatch::unitHeard()
+{
+    setConnectLit(true);
+}
+
+void CommsWatch::setConnectLit(bool lit)
+{
+    if (lit == m_connectLit)
+        return;
+    m_connectLit = lit;
+    emit connectLitChanged(lit);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "devicelistmodel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class DeviceLinks;
+
+// Discovery and the device table: the master and slave lists filled by the units'
+// answers, and the choice of the units that device messages and addressed commands go
+// to. The first unit of each role to answer is chosen without a click.
+class DeviceTable final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DeviceTable)
+
+public:
+    static constexpr int unitCount = 2;
+    static constexpr auto noAddress = "000.000.000.000";
+
+    explicit DeviceTable(DeviceLinks &links, QObject *parent = nullptr);
+
+    // Unit 0 is the master list, unit 1 the slave list; other units throw
+    // std::out_of_range, as do the per-unit displays below.
+    DeviceListModel &list(int unit) { return m_lists.at(std::size_t(unit)); }
+    const DeviceListModel &list(int unit) const { return m_lists.at(std::size_t(unit)); }
+
+    // What the selection display shows for a unit: its selection text, whether its
+    // indicator is green, and its address for the IP address fields.
+    QString kselected(int unit) const { return m_kselected.at(std::size_t(unit)); }
+    bool indicatorGreen(int unit) const { return m_indicatorGreen.at(std::size_t(unit)); }
+    QString msipaddr(int unit) const { return m_msipaddr.at(std::size_t(unit)); }
+
+    // The last selected row's device, unit name and MAC texts.
+    QString sdevice() const { return m_sdevice; }
+    QString sunit() const { return m_sunit; }
+    QString smacaddr() const { return m_smacaddr; }
+
+    static QString startText(int unit);
+
+    // Empties the table and the communications log and broadcasts "@ZRdev"; no unit
+    // stays selected.
+    void discover();
+    // One datagram heard on the management socket.
+    void Udpparse(const QByteArray &datagram, const QString &source);
+    // A click on a cell of a list: selects that row's unit; the "Swap" column also
+    // asks for the role dialog.
+    void cellClicked(int unit, int row, int column);
+    // Copies a row into the link state of the unit and returns the selection text.
+    QString Updselection(int unit, int row);
+
+signals:
+    // The selection display of a unit changed.
+    void selectionChanged(int unit);
+    void roleDialogRequested(int unit);
+
+private:
+    void select(int unit, int row);
+    void setIndicator(int unit, bool green);
+
+    DeviceLinks &m_links;
+    std::array<DeviceListModel, unitCount> m_lists;
+    std::array<QString, unitCount> m_kselected{startText(0), startText(1)};
+    std::array<bool, unitCount> m_indicatorGreen{};
+    std::array<QString, unitCount> m_msipaddr{QString::fromLatin1(noAddress),
+                                              QString::fromLatin1(noAddress)};
+    QString m_sdevice;
+    QString m_sunit;
+    QString m_smacaddr;
+};

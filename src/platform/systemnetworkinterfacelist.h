@@ -1,0 +1,13 @@
+#pragma once
+
+#include "networkinterfacelist.h"
+
+// The interfaces the operating system reports now.
+class SystemNetworkInterfaceList final : public NetworkInterfaceList
+{
+public:
+    QList<Interface> interfaces() const override;
+    // The first interface that is up and not the loopback; the loopback address when
+    // there is none.
+    QHostAddress defaultAddress() const override;
+};

@@ -1,0 +1,188 @@
+#include "linksfixture.h"
+
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString masterAddress = u"127.0.0.2"_s;
+const QString slaveAddress = u"127.0.0.3"_s;
+
+QByteArray reply(const QString &mac, const QString &role, quint16 port,
+                 const QString &name = u"Stage"_s)
+{
+    return u"*ZRdev,VK-2,build:2026-11-30,%1,1,mac:%2,%3,1,port:%4"_s
+        .arg(name, mac, role, QString::number(port, 16))
+        .toLatin1();
+}
+
+} // namespace
+
+class DeviceTableTest : public LinksFixture
+{
+protected:
+    quint16 linkPort = freeUdpPort();
+};
+
+TEST_F(DeviceTableTest, TheFirstReplyOfARoleIsListedHighlightedAndSelected)
+{
+    table.Udpparse(reply(u"00 50 C2 B4 A0 01"_s, u"M"_s, linkPort), masterAddress);
+
+    const DeviceListModel &masters = table.list(0);
+    ASSERT_EQ(masters.rowCount(), 1);
+    const QStringList cells = [&] {
+        QStringList row;
+        for (int column = 0; column < DeviceListModel::ColumnCount; ++column)
+            row.append(masters.cell(0, column));
+        return row;
+    }();
+    const QString portText = QString::number(linkPort, 16);
+    EXPECT_EQ(cells, (QStringList{u""_s, u"VK-2"_s, u"Stage"_s, u"1"_s, masterAddress,
+                                  u"00 50 C2 B4 A0 01"_s, portText, u"M"_s, u"Yes"_s,
+                                  u"2026-11-30"_s, u""_s}));
+    EXPECT_EQ(masters.highlightedRow(), 0);
+    EXPECT_EQ(table.list(1).rowCount(), 0);
+
+    EXPECT_EQ(table.kselected(0),
+              u"VK-2: Stage, IP Address: 127.0.0.2, Mac Address: 00 50 C2 B4 A0 01, Port: "_s +
+                  QString::number(linkPort));
+    EXPECT_EQ(table.msipaddr(0), masterAddress);
+    EXPECT_TRUE(table.indicatorGreen(0));
+    EXPECT_FALSE(table.indicatorGreen(1));
+    EXPECT_EQ(table.kselected(1), DeviceTable::startText(1));
+    EXPECT_TRUE(links.fconnected(0));
+    EXPECT_EQ(links.linkSocket().localPort(), linkPort);
+
+    const LinkState &state = links.linkState();
+    EXPECT_EQ(state.address(0), masterAddress);
+    EXPECT_EQ(state.V2_port, linkPort);
+    EXPECT_EQ(state.mac(0), QByteArray::fromHex("0050C2B4A001"));
+    EXPECT_TRUE(state.fv2udp);
+    EXPECT_EQ(logLines(), QStringList{u"Data Received"_s});
+}
+
+TEST_F(DeviceTableTest, ListsFollowTheRoleAndAUnitIsListedOncePerRole)
+{
+    struct Case
+    {
+        QString mac;
+        QString role;
+        int masters;
+        int slaves;
+    };
+    const QList<Case> replies{
+        {u"0050C2B4A0AA"_s, u"M"_s, 1, 0},
+        // The same MAC in other letters: the same unit.
+        {u"0050c2b4a0aa"_s, u"M"_s, 1, 0},
+        // The same unit now answering as a slave is listed there as well.
+        {u"0050C2B4A0AA"_s, u"S"_s, 1, 1},
+        {u"0050C2B4A0BB"_s, u"m"_s, 2, 1},
+        {u"0050C2B4A0CC"_s, u"X"_s, 2, 2},
+    };
+    for (const Case &entry : replies) {
+        table.Udpparse(reply(entry.mac, entry.role, linkPort), masterAddress);
+        EXPECT_EQ(table.list(0).rowCount(), entry.masters) << qPrintable(entry.mac + entry.role);
+        EXPECT_EQ(table.list(1).rowCount(), entry.slaves) << qPrintable(entry.mac + entry.role);
+    }
+    // The newest unit is highlighted; the first stays the one selected.
+    EXPECT_EQ(table.list(0).highlightedRow(), 1);
+    EXPECT_EQ(table.list(1).highlightedRow(), 1);
+    EXPECT_TRUE(table.kselected(0).contains(u"0050C2B4A0AA"_s));
+    EXPECT_TRUE(table.kselected(1).contains(u"0050C2B4A0AA"_s));
+    EXPECT_EQ(logLines().count(u"Data Received"_s), replies.size());
+}
+
+TEST_F(DeviceTableTest, AMalformedReplyFillsWhatItHasAndOtherKeywordsOnlySayDataReceived)
+{
+    table.Udpparse(" *zrdev , VK-1", slaveAddress);
+    ASSERT_EQ(table.list(1).rowCount(), 1);
+    // The last field keeps its blanks.
+    EXPECT_EQ(table.list(1).cell(0, DeviceListModel::Device), u" VK-1"_s);
+    EXPECT_EQ(table.list(1).cell(0, DeviceListModel::Connected), u"No"_s);
+    EXPECT_EQ(table.list(1).cell(0, DeviceListModel::BuildDate), u""_s);
+    EXPECT_EQ(links.linkState().V2_port, 0);
+
+    for (const QByteArray &other : {QByteArray("*ZRgetzrc,1,2"), QByteArray("*ZRpallet"),
+                                    QByteArray(), QByteArray("\xff\x00,,,", 5)})
+        table.Udpparse(other, slaveAddress);
+    EXPECT_EQ(table.list(0).rowCount() + table.list(1).rowCount(), 1);
+    EXPECT_EQ(logLines().count(u"Data Received"_s), 5);
+}
+
+TEST_F(DeviceTableTest, DiscoveryForgetsTheTableTheLogAndTheSelection)
+{
+    links.openManagement();
+    links.setWindowShowing(true);
+    table.Udpparse(reply(u"0050C2B4A001"_s, u"M"_s, linkPort), masterAddress);
+    table.Udpparse(reply(u"0050C2B4A002"_s, u"S"_s, linkPort), slaveAddress);
+    ASSERT_TRUE(links.fconnected(0) && links.fconnected(1));
+
+    table.discover();
+
+    EXPECT_EQ(table.list(0).rowCount() + table.list(1).rowCount(), 0);
+    EXPECT_EQ(table.list(0).highlightedRow(), -1);
+    for (int unit : {0, 1}) {
+        EXPECT_FALSE(links.fconnected(unit));
+        EXPECT_FALSE(table.indicatorGreen(unit));
+        EXPECT_EQ(table.kselected(unit), DeviceTable::startText(unit));
+        EXPECT_EQ(table.msipaddr(unit), u"000.000.000.000"_s);
+    }
+    EXPECT_EQ(logLines(), QStringList{u"UDP1 Tx : %1 127.0.0.1@ZRdev"_s.arg(
+                              QString::number(endpoints.managementPort, 16).toUpper())});
+    // The link keeps its state, but no message goes out until a unit is chosen again.
+    EXPECT_TRUE(links.linkState().fv2udp);
+    EXPECT_EQ(links.linkState().address(0), masterAddress);
+    links.v2write(QByteArray::fromHex("C04A0A"));
+    EXPECT_FALSE(waits.replyAwaited());
+}
+
+TEST_F(DeviceTableTest, ACellClickSelectsAndTheSwapColumnAsksForTheRoleDialog)
+{
+    table.Udpparse(reply(u"0050C2B4A001"_s, u"M"_s, linkPort, u"One"_s), masterAddress);
+    table.Udpparse(reply(u"0050C2B4A002"_s, u"M"_s, linkPort, u"Two"_s), slaveAddress);
+    QSignalSpy roleDialogs(&table, &DeviceTable::roleDialogRequested);
+
+    table.cellClicked(0, 1, DeviceListModel::UnitName);
+    EXPECT_TRUE(table.kselected(0).startsWith(u"VK-2: Two, IP Address: 127.0.0.3"_s));
+    EXPECT_EQ(links.linkState().address(0), slaveAddress);
+    EXPECT_EQ(table.list(0).highlightedRow(), 1);
+    EXPECT_TRUE(roleDialogs.isEmpty());
+
+    table.cellClicked(0, 0, DeviceListModel::Swap);
+    ASSERT_EQ(roleDialogs.size(), 1);
+    EXPECT_EQ(roleDialogs.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(table.sunit(), u"One"_s);
+
+    EXPECT_THROW(table.cellClicked(0, 2, 1), std::out_of_range);
+    EXPECT_THROW(table.cellClicked(2, 0, 1), std::out_of_range);
+}
+
+TEST_F(DeviceTableTest, TheSelectionReadsThePortInHexadecimalAndTheMacPairByPair)
+{
+    table.list(1).append(DiscoveryReply{u"VE-3"_s,
+                                        {},
+                                        u"Desk"_s,
+                                        u"2"_s,
+                                        u"10.0.0.9"_s,
+                                        u"0A 0b 0C 0d 0E 0f"_s,
+                                        u"2716"_s,
+                                        u"S"_s,
+                                        u"Yes"_s});
+    EXPECT_EQ(table.Updselection(1, 0),
+              u"VE-3: Desk, IP Address: 10.0.0.9, Mac Address: 0A 0b 0C 0d 0E 0f, Port: 10006"_s);
+    EXPECT_EQ(links.linkState().V2_port, 10006);
+    EXPECT_EQ(links.linkState().mac(1), QByteArray::fromHex("0A0B0C0D0E0F"));
+    EXPECT_EQ(table.sdevice(), u"VE-3"_s);
+}
+
+TEST_F(DeviceTableTest, ALinkPortThatCannotBeBoundLeavesTheUnitUnselected)
+{
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, linkPort, QAbstractSocket::DontShareAddress));
+    table.Udpparse(reply(u"0050C2B4A001"_s, u"M"_s, linkPort), masterAddress);
+    EXPECT_EQ(table.list(0).rowCount(), 1);
+    EXPECT_FALSE(table.indicatorGreen(0));
+    EXPECT_FALSE(links.fconnected(0));
+    EXPECT_TRUE(table.kselected(0).startsWith(u"VK-2: Stage"_s));
+}

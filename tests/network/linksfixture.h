@@ -1,0 +1,54 @@
+#pragma once
+
+#include "commswatch.h"
+#include "configstore.h"
+#include "devicelinks.h"
+#include "devicetable.h"
+#include "faultguard.h"
+#include "fixednetworkinterfacelist.h"
+#include "fixedserialportlist.h"
+#include "interfacemenu.h"
+#include "loopbackendpoints.h"
+#include "replywaits.h"
+#include "scripteddialogs.h"
+#include "trafficmonitor.h"
+#include "v2serial.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The program's network side, wired as the workspace wires it, with endpoints on
+// loopback: the links, the device table, the interface menu and the window tick.
+class LinksFixture : public ::testing::Test
+{
+protected:
+    LinksFixture()
+    {
+        QObject::connect(&serial, &V2Serial::parseinput, &links, &DeviceLinks::serialMessage);
+        QObject::connect(&links, &DeviceLinks::messageArrived, &watch, &CommsWatch::messageArrived);
+        QObject::connect(&links, &DeviceLinks::messageArrived,
+                         [this](const QByteArray &message) { arrived.append(message); });
+        QObject::connect(&links, &DeviceLinks::managementDatagramArrived, &table,
+                         &DeviceTable::Udpparse);
+    }
+
+    // Every line of the communications log, newest first.
+    QStringList logLines() const { return links.log().lines(); }
+
+    QTemporaryDir folder;
+    ConfigStore config{folder.path()};
+    ScriptedDialogs dialogs;
+    FaultGuard faults{dialogs};
+    FixedSerialPortList serialPorts;
+    FixedNetworkInterfaceList interfaces;
+    NetworkEndpoints endpoints = loopbackEndpoints();
+    TrafficMonitor monitor;
+    ReplyWaits waits;
+    V2Serial serial{serialPorts, config, dialogs, faults};
+    DeviceLinks links{monitor, waits, serial, dialogs, faults, endpoints};
+    CommsWatch watch{links, links};
+    DeviceTable table{links};
+    InterfaceMenu menu{interfaces, links};
+    QList<QByteArray> arrived;
+};

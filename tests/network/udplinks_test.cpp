@@ -1,0 +1,351 @@
+#include "linksfixture.h"
+#include "serialline.h"
+#include "simulatedunit.h"
+#include "simulatorhost.h"
+
+#include <QNetworkDatagram>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QHostAddress computer(u"127.0.0.1"_s);
+const QHostAddress masterAddress(u"127.0.0.2"_s);
+const QHostAddress slaveAddress(u"127.0.0.3"_s);
+const QHostAddress strangerAddress(u"127.0.0.9"_s);
+const QByteArray connectionTest = QByteArray::fromHex("C04A0A");
+const QByteArray acknowledgement = QByteArray::fromHex("100111");
+
+QString hex(quint16 port)
+{
+    return QString::number(port, 16).toUpper();
+}
+
+int hopLimit(const QUdpSocket &socket)
+{
+    int hops = 0;
+    socklen_t size = sizeof hops;
+    if (::getsockopt(int(socket.socketDescriptor()), IPPROTO_IP, IP_TTL, &hops, &size) != 0)
+        return -1;
+    return hops;
+}
+
+} // namespace
+
+// The links against simulated units on loopback addresses of their own: the program's
+// "broadcasts" go to the simulator's management port and the units answer from
+// 127.0.0.2 (master) and 127.0.0.3 (slave) on the link port both report.
+class UdpLinksTest : public LinksFixture
+{
+protected:
+    UdpLinksTest()
+    {
+        links.openManagement();
+        links.setWindowShowing(true);
+    }
+
+    UnitConfig unitConfig(const QHostAddress &address, bool master, const QByteArray &mac) const
+    {
+        UnitConfig config;
+        config.bindAddress = address;
+        config.discoveryPort = endpoints.managementPort;
+        config.replyPort = endpoints.replyPort;
+        config.linkPort = linkPort;
+        config.master = master;
+        config.mac = mac;
+        config.unitName = master ? u"Stage-M"_s : u"Stage-S"_s;
+        return config;
+    }
+
+    void startUnits(bool withSlave = true)
+    {
+        host = std::make_unique<SimulatorHost>(endpoints.managementPort);
+        ASSERT_TRUE(host->start());
+        master = std::make_unique<SimulatedUnit>(
+            unitConfig(masterAddress, true, QByteArray::fromHex("0050C2B4A001")));
+        ASSERT_TRUE(master->start());
+        host->addUnit(master.get());
+        if (withSlave) {
+            slave = std::make_unique<SimulatedUnit>(
+                unitConfig(slaveAddress, false, QByteArray::fromHex("0050C2B4A002")));
+            ASSERT_TRUE(slave->start());
+            host->addUnit(slave.get());
+        }
+    }
+
+    bool discoverUnits(int masters, int slaves)
+    {
+        table.discover();
+        return QTest::qWaitFor([&] {
+            return table.list(0).rowCount() == masters && table.list(1).rowCount() == slaves;
+        });
+    }
+
+    // A peer the program has not selected, or one posing as a unit's address.
+    void sendLinkDatagram(const QHostAddress &from, const QByteArray &datagram)
+    {
+        QUdpSocket peer;
+        ASSERT_TRUE(peer.bind(from, 0));
+        ASSERT_EQ(peer.writeDatagram(datagram, computer, linkPort), datagram.size());
+    }
+
+    quint16 linkPort = freeUdpPort();
+    std::unique_ptr<SimulatorHost> host;
+    std::unique_ptr<SimulatedUnit> master;
+    std::unique_ptr<SimulatedUnit> slave;
+};
+
+TEST_F(UdpLinksTest, DiscoveryListsMasterAndSlaveAndBindsTheLinkForBoth)
+{
+    startUnits();
+    ASSERT_TRUE(discoverUnits(1, 1));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(links.fconnected(0));
+    EXPECT_TRUE(links.fconnected(1));
+    EXPECT_TRUE(table.indicatorGreen(0));
+    EXPECT_TRUE(table.indicatorGreen(1));
+    EXPECT_EQ(links.linkSocket().localPort(), linkPort);
+    EXPECT_EQ(table.list(0).cell(0, DeviceListModel::UnitName), u"Stage-M"_s);
+    EXPECT_EQ(table.list(1).cell(0, DeviceListModel::IpAddress), u"127.0.0.3"_s);
+    EXPECT_EQ(table.kselected(1), u"VK-2: Stage-S, IP Address: 127.0.0.3, Mac Address: 00 50 "
+                                  "C2 B4 A0 02, Port: "_s +
+                                      QString::number(linkPort));
+
+    // Oldest last: the request, then per reply its datagram and "Data Received".
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines.last(), u"UDP1 Tx : %1 127.0.0.1@ZRdev"_s.arg(hex(endpoints.managementPort)));
+    const QRegularExpression reply(
+        uR"(^udp1 Rx : [0-9A-F]+ 127\.0\.0\.[23]\*ZRdev,VK-2,build:2026-12-01,Stage-[MS],.*$)"_s);
+    EXPECT_TRUE(reply.match(lines.at(3)).hasMatch()) << qPrintable(lines.at(3));
+    EXPECT_TRUE(reply.match(lines.at(1)).hasMatch()) << qPrintable(lines.at(1));
+    EXPECT_EQ(lines.at(2), u"Data Received"_s);
+    EXPECT_EQ(lines.at(0), u"Data Received"_s);
+}
+
+TEST_F(UdpLinksTest, AMessageGoesToTheSlaveThenTheMasterAndEachReplyEndsItsWait)
+{
+    startUnits();
+    ASSERT_TRUE(discoverUnits(1, 1));
+    links.log().clear();
+
+    links.v2write(connectionTest);
+    EXPECT_EQ(waits.waitack(), ReplyWaits::armed);
+    EXPECT_EQ(waits.waitack2(), ReplyWaits::armed);
+    const QString port = hex(linkPort);
+    EXPECT_EQ(logLines(), (QStringList{
+                              u"UDP_rs422 M Tx-M : %1 127.0.0.2V2 C0 4A 0A "_s.arg(port),
+                              u"UDP_rs422 S Tx-S : %1 127.0.0.3V2 C0 4A 0A "_s.arg(port),
+                          }));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.replyAwaited(); }));
+    EXPECT_EQ(master->messagesReceived(), 1);
+    EXPECT_EQ(slave->messagesReceived(), 1);
+    ASSERT_EQ(arrived.size(), 2);
+    EXPECT_TRUE(watch.connectLit());
+    QCoreApplication::processEvents();
+    const QStringList received = logLines().mid(0, 2);
+    EXPECT_TRUE(received.contains(u"UDP_rs422 Rx-M : %1 127.0.0.2V2 D1 4A 01 1C "_s.arg(port)))
+        << qPrintable(received.join(u'|'));
+    EXPECT_TRUE(received.contains(u"UDP_rs422 Rx-S : %1 127.0.0.3V2 D1 4A 01 1C "_s.arg(port)))
+        << qPrintable(received.join(u'|'));
+}
+
+TEST_F(UdpLinksTest, OnlyTheMasterSelectedGetsTheMessage)
+{
+    startUnits(false);
+    ASSERT_TRUE(discoverUnits(1, 0));
+    links.v2write(connectionTest);
+    EXPECT_EQ(waits.waitack(), ReplyWaits::armed);
+    EXPECT_EQ(waits.waitack2(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.replyAwaited(); }));
+    EXPECT_EQ(master->messagesReceived(), 1);
+}
+
+TEST_F(UdpLinksTest, OnlyASelectedUnitsOwnAnswerEndsItsWait)
+{
+    startUnits();
+    ASSERT_TRUE(discoverUnits(1, 1));
+    // Both units now fall silent, so that only the test's datagrams answer.
+    host.reset();
+    master.reset();
+    slave.reset();
+    waits.setWaitack(ReplyWaits::armed);
+    waits.setWaitack2(ReplyWaits::armed);
+
+    sendLinkDatagram(strangerAddress, "V2" + acknowledgement);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.size() == 1; }));
+    EXPECT_EQ(waits.waitack(), ReplyWaits::armed);
+    EXPECT_EQ(waits.waitack2(), ReplyWaits::armed);
+
+    sendLinkDatagram(slaveAddress, "v2" + acknowledgement);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.size() == 2; }));
+    EXPECT_EQ(waits.waitack(), ReplyWaits::armed);
+    EXPECT_EQ(waits.waitack2(), 0);
+
+    sendLinkDatagram(masterAddress, "V2" + acknowledgement);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.size() == 3; }));
+    EXPECT_EQ(waits.waitack(), 0);
+}
+
+TEST_F(UdpLinksTest, TheLinkTakesTwentyBytesAfterThePrefixAndDropsOtherDatagrams)
+{
+    startUnits(false);
+    ASSERT_TRUE(discoverUnits(1, 0));
+    host.reset();
+    master.reset();
+    QByteArray longMessage = QByteArray::fromHex("1F0A");
+    longMessage.append(23, '\x01');
+
+    sendLinkDatagram(masterAddress, "v2" + longMessage);
+    sendLinkDatagram(masterAddress, "X2" + acknowledgement);
+    sendLinkDatagram(masterAddress, "V");
+    sendLinkDatagram(masterAddress, "V2" + acknowledgement);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.size() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(arrived.at(0), longMessage.left(20));
+    EXPECT_EQ(arrived.at(1), acknowledgement);
+    // Every datagram is logged, those without the prefix as their text.
+    const QStringList unprefixed = logLines().filter(u"127.0.0.2X2"_s);
+    ASSERT_EQ(unprefixed.size(), 1);
+    EXPECT_TRUE(unprefixed.first().startsWith(u"UDP_rs422 Rx-M : "_s));
+    EXPECT_TRUE(unprefixed.first().endsWith(u"127.0.0.2X2\x10\x01\x11"_s));
+}
+
+TEST_F(UdpLinksTest, WithTheSerialPortOpenMessagesTakeItAndNotTheNetwork)
+{
+    startUnits(false);
+    ASSERT_TRUE(discoverUnits(1, 0));
+    SerialLine line;
+    ASSERT_TRUE(line.open()) << qPrintable(line.errorString());
+    master->attachSerial(&line);
+    serialPorts.names = {line.path()};
+    serial.portopen(0);
+    ASSERT_TRUE(serial.serialopen());
+    links.log().clear();
+
+    links.v2write(connectionTest);
+    EXPECT_EQ(waits.waitack(), ReplyWaits::armed);
+    EXPECT_EQ(waits.waitack2(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arrived.isEmpty(); }));
+    EXPECT_EQ(waits.waitack(), 0);
+    EXPECT_EQ(master->messagesReceived(), 1);
+    EXPECT_TRUE(logLines().filter(u"UDP_rs422"_s).isEmpty());
+}
+
+TEST_F(UdpLinksTest, BothSocketsGoNoFurtherThanTwentyFourHops)
+{
+    startUnits(false);
+    ASSERT_TRUE(discoverUnits(1, 0));
+    EXPECT_EQ(hopLimit(links.managementSocket()), DeviceLinks::hopLimit);
+    EXPECT_EQ(hopLimit(links.linkSocket()), DeviceLinks::hopLimit);
+}
+
+class ManagementSocketTest : public UdpLinksTest
+{
+protected:
+    ManagementSocketTest() { EXPECT_TRUE(units.bind(computer, endpoints.managementPort)); }
+
+    QList<QByteArray> broadcastsHeard()
+    {
+        QList<QByteArray> heard;
+        QTest::qWaitFor([&] { return units.hasPendingDatagrams(); }, 1000);
+        while (units.hasPendingDatagrams())
+            heard.append(units.receiveDatagram().data());
+        return heard;
+    }
+
+    void ticks(int count)
+    {
+        for (int tick = 0; tick < count; ++tick)
+            watch.Timer();
+    }
+
+    // Where the units would hear the program's broadcasts.
+    QUdpSocket units;
+};
+
+TEST_F(ManagementSocketTest, AnOverlongPayloadIsWarnedOfAndSentAllTheSame)
+{
+    const QByteArray payload(301, 'x');
+    links.Tx_udp(payload);
+    EXPECT_EQ(dialogs.messages, QStringList{u" UDP Datagram to Log"_s});
+    EXPECT_EQ(broadcastsHeard(), QList<QByteArray>{payload});
+}
+
+TEST_F(ManagementSocketTest, AnAddressedCommandNeedsItsUnitSelected)
+{
+    EXPECT_FALSE(links.macwrite(QByteArray::fromHex("0203010100FF"), 0));
+    EXPECT_EQ(dialogs.messages, QStringList{u"Not Selected"_s});
+    EXPECT_TRUE(broadcastsHeard().isEmpty());
+
+    const quint16 port = freeUdpPort();
+    table.Udpparse(u"*ZRdev,VK-2,b:1,U,1,m:00 50 C2 B4 A0 07,S,1,p:%1"_s.arg(hex(port)).toLatin1(),
+                   u"127.0.0.3"_s);
+    ASSERT_TRUE(links.fconnected(1));
+    EXPECT_TRUE(links.macwrite(QByteArray::fromHex("0203010102FF"), 1));
+    EXPECT_EQ(broadcastsHeard(),
+              QList<QByteArray>{"@ZRMac" + QByteArray::fromHex("0050C2B4A0070203010102FF")});
+    EXPECT_THROW(links.macwrite("x", 2), std::out_of_range);
+}
+
+TEST_F(ManagementSocketTest, AnUnansweredBroadcastIsReportedOnceOnItsFourthTick)
+{
+    ticks(10);
+    links.Tx_udp("@ZRdev");
+    ticks(3);
+    EXPECT_TRUE(logLines().filter(u"No Reply"_s).isEmpty());
+    ticks(1);
+    EXPECT_EQ(logLines().first(), QString::fromLatin1(DeviceLinks::noReplyLine));
+    ticks(10);
+    EXPECT_EQ(logLines().filter(u"No Reply"_s).size(), 1);
+}
+
+TEST_F(ManagementSocketTest, AnyDatagramWithinFourTicksDisarmsTheWatch)
+{
+    ticks(10);
+    links.Tx_udp("@ZRdev");
+    ticks(2);
+    QUdpSocket unit;
+    ASSERT_TRUE(unit.bind(masterAddress, 0));
+    unit.writeDatagram("*ZRntpio,1", computer, endpoints.replyPort);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines().contains(u"Data Received"_s); }));
+    EXPECT_EQ(links.target1(), 0);
+    ticks(10);
+    EXPECT_TRUE(logLines().filter(u"No Reply"_s).isEmpty());
+}
+
+TEST_F(ManagementSocketTest, ABroadcastSoonAfterTheStartIsNeverReported)
+{
+    links.Tx_udp("@ZRdev");
+    ticks(20);
+    EXPECT_TRUE(logLines().filter(u"No Reply"_s).isEmpty());
+}
+
+TEST_F(ManagementSocketTest, DatagramLinesWaitForTheWindowButOtherLinesDoNot)
+{
+    links.setWindowShowing(false);
+    links.log().clear();
+    links.Tx_udp("@ZRdev");
+    QUdpSocket unit;
+    ASSERT_TRUE(unit.bind(masterAddress, 0));
+    unit.writeDatagram("*ZRpallet", computer, endpoints.replyPort);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logLines().isEmpty(); }));
+    EXPECT_EQ(logLines(), QStringList{u"Data Received"_s});
+}
+
+TEST_F(ManagementSocketTest, ASocketErrorIsLoggedWithItsCode)
+{
+    // Larger than any datagram can be.
+    links.Tx_udp(QByteArray(70000, 'x'));
+    EXPECT_TRUE(logLines().contains(u"UDP1 Error: 0 - Unknown Error"_s))
+        << qPrintable(logLines().join(u'|').left(300));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "networkinterfacelist.h"
+
+// The network interfaces a test says the computer has: by default the loopback only.
+class FixedNetworkInterfaceList final : public NetworkInterfaceList
+{
+public:
+    QList<Interface> interfaces() const override { return listed; }
+    QHostAddress defaultAddress() const override { return defaultInterfaceAddress; }
+
+    QList<Interface> listed{{QStringLiteral("lo"), QHostAddress(QHostAddress::LocalHost)}};
+    QHostAddress defaultInterfaceAddress{QHostAddress::LocalHost};
+};
