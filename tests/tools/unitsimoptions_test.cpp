@@ -19,8 +19,13 @@ TEST(UnitSimOptions, DefaultsAreTheUnitsOwn)
     EXPECT_EQ(options.unit.replyPort, 10008);
     EXPECT_EQ(options.unit.linkPort, 10006);
     EXPECT_TRUE(options.unit.master);
-    EXPECT_EQ(options.unit.bindAddress, QHostAddress(QHostAddress::AnyIPv4));
+    EXPECT_EQ(options.unit.bindAddress, QHostAddress(u"127.0.0.2"_s))
+        << "a loopback address of its own, not the program's";
     EXPECT_FALSE(options.secondUnit.has_value());
+    EXPECT_FALSE(options.twinUnit.has_value());
+    EXPECT_FALSE(options.unit.quirks.lowerCasePrefix);
+    EXPECT_EQ(options.unit.quirks.replyPadding, 0);
+    EXPECT_FALSE(options.unit.quirks.lowerCaseMac);
 }
 
 TEST(UnitSimOptions, ReadsEveryOption)
@@ -54,7 +59,12 @@ TEST(UnitSimOptions, ReadsEveryOption)
                                           u"9"_s,
                                           u"--serial"_s,
                                           u"--slave-bind"_s,
-                                          u"127.0.0.3"_s});
+                                          u"127.0.0.3"_s,
+                                          u"--twin-bind"_s,
+                                          u"127.0.0.4"_s,
+                                          u"--lower-prefix"_s,
+                                          u"--reply-padding"_s,
+                                          u"21"_s});
     ASSERT_TRUE(options.error.isEmpty()) << options.error.toStdString();
     const UnitConfig &unit = options.unit;
     EXPECT_EQ(unit.bindAddress, QHostAddress(u"127.0.0.2"_s));
@@ -76,6 +86,37 @@ TEST(UnitSimOptions, ReadsEveryOption)
     EXPECT_TRUE(options.secondUnit->master) << "the second unit takes the other role";
     EXPECT_EQ(options.secondUnit->bindAddress, QHostAddress(u"127.0.0.3"_s));
     EXPECT_EQ(options.secondUnit->mac, QByteArray::fromHex("001B2C3D4E60"));
+    EXPECT_TRUE(unit.quirks.lowerCasePrefix);
+    EXPECT_EQ(unit.quirks.replyPadding, 21);
+    EXPECT_FALSE(unit.quirks.lowerCaseMac) << "the first unit writes its MAC in upper case";
+    EXPECT_TRUE(options.secondUnit->quirks.lowerCasePrefix);
+
+    ASSERT_TRUE(options.twinUnit.has_value());
+    const UnitConfig &twin = *options.twinUnit;
+    EXPECT_EQ(twin.bindAddress, QHostAddress(u"127.0.0.4"_s));
+    EXPECT_EQ(twin.master, unit.master) << "a twin keeps the role";
+    EXPECT_EQ(twin.mac, unit.mac);
+    EXPECT_EQ(twin.linkPort, unit.linkPort);
+    EXPECT_TRUE(twin.quirks.lowerCaseMac);
+    EXPECT_EQ(twin.quirks.replyPadding, 21);
+}
+
+TEST(UnitSimOptions, TheAnyAddressIsForAUnitAlone)
+{
+    const UnitSimOptions alone = parse({u"--bind"_s, u"0.0.0.0"_s});
+    ASSERT_TRUE(alone.error.isEmpty()) << alone.error.toStdString();
+    EXPECT_EQ(alone.unit.bindAddress, QHostAddress(QHostAddress::AnyIPv4));
+
+    const QList<QStringList> refused{
+        {u"--bind"_s, u"0.0.0.0"_s, u"--slave-bind"_s, u"127.0.0.3"_s},
+        {u"--bind"_s, u"0.0.0.0"_s, u"--twin-bind"_s, u"127.0.0.3"_s},
+        {u"--slave-bind"_s, u"0.0.0.0"_s},
+        {u"--twin-bind"_s, u"0.0.0.0"_s},
+    };
+    for (const QStringList &arguments : refused) {
+        const UnitSimOptions options = parse(arguments);
+        EXPECT_TRUE(options.error.contains(u"0.0.0.0"_s)) << arguments.join(u' ').toStdString();
+    }
 }
 
 TEST(UnitSimOptions, BadValuesAreRefusedInOneLine)
@@ -94,6 +135,12 @@ TEST(UnitSimOptions, BadValuesAreRefusedInOneLine)
         {u"--bind"_s, u"nowhere"_s},
         {u"--bind"_s, u"::1"_s},
         {u"--bind"_s, u"127.0.0.2"_s, u"--slave-bind"_s, u"127.0.0.2"_s},
+        {u"--slave-bind"_s, u"127.0.0.2"_s},
+        {u"--twin-bind"_s, u"127.0.0.2"_s},
+        {u"--slave-bind"_s, u"127.0.0.3"_s, u"--twin-bind"_s, u"127.0.0.3"_s},
+        {u"--twin-bind"_s, u"::1"_s},
+        {u"--reply-padding"_s, u"-1"_s},
+        {u"--reply-padding"_s, u"some"_s},
         {u"stray"_s},
     };
     for (const QStringList &arguments : refused) {

@@ -42,6 +42,9 @@ void printLayouts(const QList<SimulatedUnit *> &units)
     }
 }
 
+// Distinct from 1 (a port not bound) and 2 (a bad command line).
+constexpr int violationStatus = 3;
+
 const QString commandHelp =
     u"commands: layout | cyclic | status | led A B C | rev | name | help | quit"_s;
 
@@ -106,13 +109,17 @@ int main(int argc, char *argv[])
 
     std::vector<std::unique_ptr<SimulatedUnit>> units;
     units.push_back(std::make_unique<SimulatedUnit>(options.unit));
-    if (options.secondUnit)
-        units.push_back(std::make_unique<SimulatedUnit>(*options.secondUnit));
+    for (const auto &more : {options.secondUnit, options.twinUnit}) {
+        if (more)
+            units.push_back(std::make_unique<SimulatedUnit>(*more));
+    }
     QList<SimulatedUnit *> unitList;
     for (const auto &unit : units) {
         QObject::connect(unit.get(), &SimulatedUnit::logLine, &printLine);
-        if (!unit->start())
+        if (!unit->start()) {
+            std::fprintf(stderr, "vk-unit-sim: %s\n", qPrintable(unit->errorString()));
             return 1;
+        }
         host.addUnit(unit.get());
         unitList.append(unit.get());
         const UnitConfig &config = unit->config();
@@ -162,5 +169,10 @@ int main(int argc, char *argv[])
 
     const int status = application.exec();
     printLayouts(unitList);
-    return status;
+    int violations = host.violations();
+    for (SimulatedUnit *unit : unitList)
+        violations += unit->violations();
+    printLine(u"protocol violations: %1"_s.arg(violations));
+    // A run the computer spoiled fails a script that only looks at the status.
+    return status != 0 ? status : (violations > 0 ? violationStatus : 0);
 }

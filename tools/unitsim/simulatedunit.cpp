@@ -2,6 +2,7 @@
 
 #include "serialline.h"
 #include "unitframe.h"
+#include "unitrules.h"
 
 #include <QNetworkDatagram>
 #include <QTimer>
@@ -32,14 +33,23 @@ QString SimulatedUnit::label() const
 
 bool SimulatedUnit::start()
 {
-    // Shared, so that the program's own link socket on this host may use the port too.
-    const auto mode = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
+    // On an address of its own the unit shares the port with the program's wildcard
+    // bind, and the kernel hands each the datagrams for its own address. On the
+    // any-address a shared port would hand the program its own datagrams as replies, so
+    // the unit holds it alone.
+    const bool alone = m_config.bindAddress == QHostAddress(QHostAddress::AnyIPv4);
+    const auto mode = alone ? QAbstractSocket::DontShareAddress : QAbstractSocket::ReuseAddressHint;
     if (!m_link.bind(m_config.bindAddress, m_config.linkPort, mode)) {
-        log(u"error"_s, peerText(m_config.bindAddress, m_config.linkPort),
-            u"link port not bound: "_s + m_link.errorString());
+        if (alone && m_link.error() == QAbstractSocket::AddressInUseError)
+            m_error = u"link port %1 is in use on this host, and on 0.0.0.0 the unit holds it "
+                      "alone; beside the program on one host use the default address 127.0.0.2 "
+                      "or --bind 127.0.0.x"_s.arg(m_config.linkPort);
+        else
+            m_error = u"link port not bound: "_s + m_link.errorString();
+        log(u"error"_s, peerText(m_config.bindAddress, m_config.linkPort), m_error);
         return false;
     }
-    if (m_config.bindAddress != QHostAddress(QHostAddress::AnyIPv4))
+    if (!alone)
         m_replies.bind(m_config.bindAddress, 0);
     return true;
 }
@@ -50,19 +60,23 @@ void SimulatedUnit::attachSerial(SerialLine *line)
     connect(line, &SerialLine::messageReceived, this,
             [this](const QByteArray &message) { handleDeviceMessage(message, Channel::Serial); });
     connect(line, &SerialLine::bytesDropped, this, [this](const QByteArray &bytes) {
-        log(u"in"_s, u"serial"_s,
-            u"dropped bytes that start no message: "_s + unitframe::hex(bytes));
+        violation(u"serial"_s, u"bytes that start no message, dropped: "_s + unitframe::hex(bytes));
+    });
+    connect(line, &SerialLine::checksumFailed, this, [this](const QByteArray &message) {
+        violation(u"serial"_s, u"wrong checksum, not answered: "_s + unitframe::hex(message));
     });
 }
 
 QByteArray SimulatedUnit::discoveryReply() const
 {
-    const QString mac = unitframe::hex(m_config.mac);
+    QString mac = unitframe::hex(m_config.mac);
+    if (m_config.quirks.lowerCaseMac)
+        mac = mac.toLower();
     const QString port = QString::number(m_config.linkPort, 16).toUpper();
     return u"*ZRdev,%1,build:%2,%3,%4,mac:%5,%6,1,port:%7"_s
         .arg(m_config.device, m_config.buildDate, m_config.unitName, m_config.formatCode, mac,
              m_config.master ? u"M"_s : u"S"_s, port)
-        .toLatin1();
+        .toUtf8();
 }
 
 void SimulatedUnit::handleManagement(const QByteArray &datagram, const QHostAddress &sender)
@@ -115,12 +129,16 @@ void SimulatedUnit::applyCommand(QByteArrayView command)
         log(u"in"_s, u"command"_s,
             u"IP address set to %1 (recorded only; this host is not changed)"_s.arg(m_recordedIp));
         return;
-    case 0x03:
-        if (count < 1 || command.size() < 2 + count || command.at(1 + count) != 0)
+    case 0x03: {
+        // The name runs to its 00: the count byte counts characters, and a name outside
+        // ASCII may have more bytes than characters.
+        const qsizetype end = command.indexOf('\0', 2);
+        if (count < 1 || end < 0)
             return malformed(u"set unit name must be 03 n name 00"_s);
-        m_config.unitName = QString::fromLatin1(command.sliced(2, count - 1));
+        m_config.unitName = unitrules::nameText(command.sliced(2, end - 2));
         log(u"in"_s, u"command"_s, u"unit name set to \"%1\""_s.arg(m_config.unitName));
         return;
+    }
     default:
         return malformed(u"unknown command"_s);
     }
@@ -133,10 +151,12 @@ void SimulatedUnit::readLinkDatagrams()
         const QByteArray data = datagram.data();
         log(u"in"_s, peerText(datagram.senderAddress(), quint16(datagram.senderPort())),
             u"link "_s + unitframe::hex(data));
-        if (data.size() < 2 || data.left(2).toUpper() != "V2") {
-            log(u"in"_s, datagram.senderAddress().toString(), u"ignored: no V2 prefix"_s);
+        const bool accepted = data.size() >= 2 && data.left(2).toUpper() == "V2";
+        if (const auto wrong = unitrules::linkPrefixViolation(data))
+            violation(datagram.senderAddress().toString(),
+                      accepted ? *wrong : *wrong + u", not answered"_s);
+        if (!accepted)
             continue;
-        }
         m_computer = datagram.senderAddress();
         handleDeviceMessage(data.sliced(2), Channel::Link);
     }
@@ -144,13 +164,26 @@ void SimulatedUnit::readLinkDatagrams()
 
 void SimulatedUnit::handleDeviceMessage(const QByteArray &message, Channel channel)
 {
+    const QString peer = channel == Channel::Link ? m_computer.toString() : u"serial"_s;
+    // The serial line has cut the message by its count nibble already.
+    const std::optional<QString> framing =
+        channel == Channel::Link ? unitrules::framingViolation(message) : std::nullopt;
+    if (framing)
+        violation(peer, *framing);
     if (!unitframe::checksumValid(message)) {
-        log(u"in"_s, channel == Channel::Link ? m_computer.toString() : u"serial"_s,
-            u"wrong checksum, not answered: "_s + unitframe::hex(message));
+        // Too short to hold a checksum: said once above.
+        if (message.size() >= 3)
+            violation(peer, u"wrong checksum, not answered: "_s + unitframe::hex(message));
+        else
+            log(u"in"_s, peer, u"not answered"_s);
         return;
     }
     ++m_messages;
     const QByteArray content = message.chopped(1);
+    if (!framing) {
+        if (const auto wrong = unitrules::catalogueViolation(content))
+            violation(peer, *wrong);
+    }
     m_layout.record(content);
     if (replyDropped())
         return;
@@ -201,7 +234,9 @@ void SimulatedUnit::transmit(const QByteArray &framedMessage, Channel channel)
     }
     if (m_computer.isNull())
         return;
-    const QByteArray datagram = "V2" + framedMessage;
+    const QByteArray prefix = m_config.quirks.lowerCasePrefix ? "v2" : "V2";
+    const QByteArray datagram =
+        prefix + framedMessage + QByteArray(m_config.quirks.replyPadding, '\0');
     m_link.writeDatagram(datagram, m_computer, m_config.linkPort);
     log(u"out"_s, peerText(m_computer, m_config.linkPort), u"link "_s + unitframe::hex(datagram));
 }
@@ -251,4 +286,10 @@ QByteArray SimulatedUnit::nameMessage() const
 void SimulatedUnit::log(const QString &direction, const QString &peer, const QString &what)
 {
     emit logLine(u"[%1] %2 %3 %4"_s.arg(label(), direction.leftJustified(5), peer, what));
+}
+
+void SimulatedUnit::violation(const QString &peer, const QString &what)
+{
+    ++m_violations;
+    log(u"in"_s, peer, u"VIOLATION: "_s + what);
 }

@@ -11,7 +11,8 @@ class SerialLine;
 
 // One simulated VK unit: answers discovery and addressed commands, answers every
 // device message on its link (or serial line) the way the units do, keeps the layout
-// written to it and can be told to misbehave.
+// written to it and can be told to misbehave. It answers much that the computer is not
+// allowed to send, and counts each such message as a protocol violation.
 class SimulatedUnit final : public QObject
 {
     Q_OBJECT
@@ -20,8 +21,9 @@ class SimulatedUnit final : public QObject
 public:
     explicit SimulatedUnit(const UnitConfig &config, QObject *parent = nullptr);
 
-    // Binds the link socket; false (and a log line) when that fails.
+    // Binds the link socket; false (and a log line, and errorString()) when that fails.
     bool start();
+    QString errorString() const { return m_error; }
     // Device messages then come and go over the serial line as well.
     void attachSerial(SerialLine *line);
 
@@ -30,6 +32,8 @@ public:
     QString label() const;
     QString recordedIpAddress() const { return m_recordedIp; }
     int messagesReceived() const { return m_messages; }
+    // Link datagrams, device messages and serial bytes that broke the protocol.
+    int violations() const { return m_violations; }
 
     // The "*ZRdev" reply text this unit gives now.
     QByteArray discoveryReply() const;
@@ -59,6 +63,7 @@ private:
     void transmit(const QByteArray &framedMessage, Channel channel);
     void applyCommand(QByteArrayView command);
     void log(const QString &direction, const QString &peer, const QString &what);
+    void violation(const QString &peer, const QString &what);
 
     UnitConfig m_config;
     UnitLayout m_layout;
@@ -67,6 +72,8 @@ private:
     SerialLine *m_serial = nullptr;
     QHostAddress m_computer;
     QString m_recordedIp;
+    QString m_error;
     QRandomGenerator m_random;
     int m_messages = 0;
+    int m_violations = 0;
 };

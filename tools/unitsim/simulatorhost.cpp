@@ -2,6 +2,7 @@
 
 #include "simulatedunit.h"
 #include "unitframe.h"
+#include "unitrules.h"
 
 #include <QNetworkDatagram>
 
@@ -26,6 +27,12 @@ void SimulatorHost::readDatagrams()
         emit logLine(u"[host] in    %1:%2 management %3 \"%4\""_s.arg(
             datagram.senderAddress().toString(), QString::number(datagram.senderPort()),
             unitframe::hex(datagram.data()), QString::fromLatin1(datagram.data()).left(6)));
+        for (const QString &wrong : unitrules::managementViolations(datagram.data())) {
+            ++m_violations;
+            emit logLine(u"[host] in    %1:%2 VIOLATION: %3"_s.arg(
+                datagram.senderAddress().toString(), QString::number(datagram.senderPort()),
+                wrong));
+        }
         for (SimulatedUnit *unit : std::as_const(m_units))
             unit->handleManagement(datagram.data(), datagram.senderAddress());
     }

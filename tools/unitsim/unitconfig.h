@@ -19,10 +19,24 @@ struct FaultConfig
     int silentAfter = 0;
 };
 
+// Liberties the units may take that the program must cope with; all off by default.
+struct QuirkConfig
+{
+    // Link datagrams go out with "v2" instead of "V2".
+    bool lowerCasePrefix = false;
+    // Filler bytes (00) after the message in every link datagram sent.
+    int replyPadding = 0;
+    // The MAC address of the "*ZRdev" reply in lower-case hexadecimal.
+    bool lowerCaseMac = false;
+};
+
 // Who a simulated unit is and where it listens.
 struct UnitConfig
 {
-    QHostAddress bindAddress = QHostAddress(QHostAddress::AnyIPv4);
+    // A loopback address of the unit's own by default, so that on the program's host
+    // neither hears the other's link datagrams. The any-address 0.0.0.0 holds the link
+    // port alone (a unit alone on its host or in its own network namespace).
+    QHostAddress bindAddress = QHostAddress(QStringLiteral("127.0.0.2"));
     quint16 discoveryPort = 10004;
     // The computer's management port, where discovery replies go.
     quint16 replyPort = 10008;
@@ -35,4 +49,5 @@ struct UnitConfig
     QString buildDate = QStringLiteral("2026-12-01");
     QString formatCode = QStringLiteral("1");
     FaultConfig faults;
+    QuirkConfig quirks;
 };

@@ -69,11 +69,25 @@ UnitSimOptions UnitSimOptions::parse(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"A simulated VK-1/VK-2/VE-3 unit: answers discovery, addressed commands and device "
-        "messages the way the units do, and keeps the layout written to it."_s);
+        "messages the way the units do, and keeps the layout written to it. What the computer "
+        "sends that a unit is not promised is logged as a VIOLATION and counted.\n"
+        "\n"
+        "Beside the program on one host: leave --bind at its default, 127.0.0.2, a loopback "
+        "address of the unit's own, and point the program's test endpoints at it. The unit "
+        "shares the link port with the program's link socket, which the program binds for "
+        "reuse on all addresses, and each hears only the datagrams sent to its own address.\n"
+        "Alone on its own host or in a network namespace: --bind 0.0.0.0 (the link port is "
+        "then held exclusively, so nothing else on that host can use it) or the namespace's "
+        "own address.\n"
+        "\n"
+        "Exit status: 0, or 3 when the computer broke the protocol (the count is printed at "
+        "exit); 1 when a port cannot be bound; 2 for a bad command line."_s);
     const QCommandLineOption help({u"h"_s, u"help"_s}, u"Show this help and exit."_s);
     parser.addOptions({
         help,
-        {u"bind"_s, u"Local IPv4 address of the unit (default: all addresses)."_s, u"address"_s},
+        {u"bind"_s,
+         u"Local IPv4 address of the unit (127.0.0.2); 0.0.0.0 holds the link port alone."_s,
+         u"address"_s},
         {u"discovery-port"_s, u"Port the unit hears management datagrams on (10004)."_s, u"n"_s},
         {u"reply-port"_s, u"The computer's management port for discovery replies (10008)."_s,
          u"n"_s},
@@ -94,6 +108,13 @@ UnitSimOptions UnitSimOptions::parse(const QStringList &arguments)
         {u"slave-bind"_s,
          u"Run a second unit of the other role on this address in the same process."_s,
          u"address"_s},
+        {u"twin-bind"_s,
+         u"Run a twin on this address: same role and MAC address, written in lower case in its "
+         "discovery reply (the first unit writes upper case)."_s,
+         u"address"_s},
+        {u"lower-prefix"_s, u"Send link datagrams with the prefix \"v2\" instead of \"V2\"."_s},
+        {u"reply-padding"_s,
+         u"Append N filler bytes (00) after the message in every link datagram sent."_s, u"n"_s},
     });
     options.helpText = parser.helpText();
 
@@ -170,7 +191,8 @@ UnitSimOptions UnitSimOptions::parse(const QStringList &arguments)
     for (const auto &[name, lowest, target] :
          {std::tuple{u"drop-nth"_s, 1, &unit.faults.dropNth},
           std::tuple{u"delay-ms"_s, 0, &unit.faults.delayMs},
-          std::tuple{u"silent-after"_s, 1, &unit.faults.silentAfter}}) {
+          std::tuple{u"silent-after"_s, 1, &unit.faults.silentAfter},
+          std::tuple{u"reply-padding"_s, 0, &unit.quirks.replyPadding}}) {
         if (!read.has(name))
             continue;
         const auto value = read.count(name, lowest);
@@ -179,22 +201,49 @@ UnitSimOptions UnitSimOptions::parse(const QStringList &arguments)
         *target = *value;
     }
     unit.faults.duplicate = parser.isSet(u"duplicate"_s);
+    unit.quirks.lowerCasePrefix = parser.isSet(u"lower-prefix"_s);
     options.serial = parser.isSet(u"serial"_s);
 
+    // A unit on 0.0.0.0 holds the link port alone: no other unit could bind it.
+    const auto ownAddress = [&](const QString &name,
+                                const QList<QHostAddress> &taken) -> std::optional<QHostAddress> {
+        const auto address = read.address(name);
+        if (!address)
+            return std::nullopt;
+        if (unit.bindAddress == QHostAddress(QHostAddress::AnyIPv4) ||
+            *address == QHostAddress(QHostAddress::AnyIPv4)) {
+            options.error = u"--%1 needs units on addresses of their own; on 0.0.0.0 a unit "
+                            "holds the link port alone"_s.arg(name);
+            return std::nullopt;
+        }
+        if (taken.contains(*address)) {
+            options.error = u"--%1 needs an address of its own, not %2, which another unit "
+                            "has"_s.arg(name, address->toString());
+            return std::nullopt;
+        }
+        return address;
+    };
+    QList<QHostAddress> taken{unit.bindAddress};
     if (read.has(u"slave-bind"_s)) {
-        const auto address = read.address(u"slave-bind"_s);
+        const auto address = ownAddress(u"slave-bind"_s, taken);
         if (!address)
             return options;
-        if (*address == unit.bindAddress) {
-            options.error = u"--slave-bind needs an address of its own, not the one of --bind"_s;
-            return options;
-        }
+        taken.append(*address);
         UnitConfig second = unit;
         second.bindAddress = *address;
         second.master = !unit.master;
         second.mac[5] = char(quint8(second.mac[5]) + 1);
         second.unitName = unit.unitName + (second.master ? u"-M"_s : u"-S"_s);
         options.secondUnit = second;
+    }
+    if (read.has(u"twin-bind"_s)) {
+        const auto address = ownAddress(u"twin-bind"_s, taken);
+        if (!address)
+            return options;
+        UnitConfig twin = unit;
+        twin.bindAddress = *address;
+        twin.quirks.lowerCaseMac = true;
+        options.twinUnit = twin;
     }
     return options;
 }

@@ -12,6 +12,9 @@ struct UnitSimOptions
     UnitConfig unit;
     // A second unit of the other role in the same process, on its own address.
     std::optional<UnitConfig> secondUnit;
+    // A second unit of the same role and MAC address on its own address, whose
+    // discovery reply writes the MAC address in lower case.
+    std::optional<UnitConfig> twinUnit;
     bool serial = false;
     bool help = false;
     QString helpText;
