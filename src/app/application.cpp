@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "communicationswindow.h"
 #include "mainwindow.h"
 #include "v2view.h"
 #include "wlink.h"
@@ -35,6 +36,10 @@ MainWindow &Application::main()
         connect(m_main.get(), &MainWindow::quitRequested, this, &Application::quitRequested);
         connect(m_main.get(), &MainWindow::trafficMonitorRequested, this,
                 m_workspace.faults().guard(this, &Application::showTrafficMonitor));
+        connect(m_main.get(), &MainWindow::communicationsRequested, this,
+                m_workspace.faults().guard(this, &Application::showCommunications));
+        connect(m_main.get(), &MainWindow::communicationsToggleRequested, this,
+                m_workspace.faults().guard([this] { prefw().Toggle(); }));
         m_main->Event_Open();
     }
     return *m_main;
@@ -59,6 +64,25 @@ V2View &Application::v2view()
     if (!m_v2view)
         m_v2view = std::make_unique<V2View>(m_workspace.trafficMonitor(), m_workspace.faults());
     return *m_v2view;
+}
+
+CommunicationsWindow &Application::prefw()
+{
+    if (!m_prefw) {
+        m_workspace.openCommunications();
+        m_prefw = std::make_unique<CommunicationsWindow>(CommunicationsWindow::Parts{
+            m_workspace.links(), m_workspace.deviceTable(), m_workspace.interfaceMenu(),
+            m_workspace.portChooser(), m_workspace.deviceProtocol(), m_workspace.faults()});
+    }
+    return *m_prefw;
+}
+
+void Application::showCommunications()
+{
+    CommunicationsWindow &window = prefw();
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 void Application::showTrafficMonitor()

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CommunicationsWindow;
 class ConfigStore;
 class MainWindow;
 class V2View;
@@ -32,9 +33,12 @@ public:
     WSetFormat &wsetformat();
     WLink &wlink();
     V2View &v2view();
+    // Creating the window opens the communications, if the heartbeat has not yet.
+    CommunicationsWindow &prefw();
 
     // Brings up the traffic monitor, creating it on first use.
     void showTrafficMonitor();
+    void showCommunications();
 
 signals:
     void quitRequested();
@@ -45,4 +49,5 @@ private:
     std::unique_ptr<WSetFormat> m_wsetformat;
     std::unique_ptr<WLink> m_wlink;
     std::unique_ptr<V2View> m_v2view;
+    std::unique_ptr<CommunicationsWindow> m_prefw;
 };

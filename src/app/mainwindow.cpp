@@ -12,6 +12,7 @@
 #include "trackformats.h"
 #include "workspace.h"
 #include "zrcombobox.h"
+#include "zrkey.h"
 #include "zrlistbox.h"
 
 #include <QApplication>
@@ -161,10 +162,9 @@ void MainWindow::buildMenus()
 
     QMenu *viewMenu = menuBar()->addMenu(u"view"_s);
     viewMenu->setObjectName(u"viewMenu"_s);
-    // The communications window is not part of the program yet.
-    m_viewCommPort = viewMenu->addAction(u"Comm Port"_s);
+    m_viewCommPort =
+        viewMenu->addAction(u"Comm Port"_s, this, &MainWindow::communicationsRequested);
     m_viewCommPort->setObjectName(u"viewCommPort"_s);
-    m_viewCommPort->setEnabled(false);
     m_viewV2Cmds = viewMenu->addAction(u"V2 Cmds"_s, this, &MainWindow::trafficMonitorRequested);
     m_viewV2Cmds->setObjectName(u"viewV2Cmds"_s);
 }
@@ -219,8 +219,23 @@ QWidget *MainWindow::buildTopGroups()
             m_faults.guard(this, &MainWindow::trafficMonitorRequested));
     m_showAll = addCheckBox(commsTest, u"show all"_s, u"showall"_s);
     connect(m_showAll, &QCheckBox::toggled, this, m_faults.guard(this, &MainWindow::Setwidths));
+    m_test = addButton(commsTest, u"Test"_s, u"BevelButton1"_s, QString());
+    connect(m_test, &QPushButton::clicked, &m_workspace,
+            m_faults.guard(&m_workspace, &Workspace::sendConnectionTest));
 
     QHBoxLayout *units = addGroup(u"VK-1/2/3"_s);
+    m_kcoms = new ZrKey(m_workspace.config(), u"kcoms"_s, -1, row);
+    m_kcoms->setObjectName(u"kcoms"_s);
+    m_kcoms->setMinimumSize(80, 24);
+    units->addWidget(m_kcoms);
+    connect(m_kcoms, &ZrKey::open1, this,
+            m_faults.guard([this] { m_kcoms->setcaption(u"Connect"_s); }));
+    connect(m_kcoms, &ZrKey::action, this,
+            m_faults.guard(this, &MainWindow::communicationsToggleRequested));
+    CommsWatch &watch = m_workspace.commsWatch();
+    connect(&watch, &CommsWatch::connectLitChanged, m_kcoms,
+            m_faults.guard([this](bool lit) { m_kcoms->setlit(lit); }));
+    m_kcoms->open();
     m_vk1x2 = addCheckBox(units, u"Two VK-1/2/3's"_s, u"vk1x2"_s);
     m_cbop2 = addCheckBox(units, u"Two Protools"_s, u"cbop2"_s);
     connect(m_vk1x2, &QCheckBox::toggled, this, m_faults.guard(this, &MainWindow::vk1x2_Action));

@@ -9,6 +9,7 @@ class QPushButton;
 class StemPanel;
 class StemTableModel;
 class Workspace;
+class ZrKey;
 class ZrListBox;
 
 // The stem layout editor's window: menus, option groups, the stem table and the
@@ -39,6 +40,8 @@ public:
     QPushButton &kload() { return *m_kload; }
     QPushButton &ksave() { return *m_ksave; }
     QPushButton &kv2view() { return *m_kv2view; }
+    QPushButton &testButton() { return *m_test; }
+    ZrKey &kcoms() { return *m_kcoms; }
     QAction &viewCommPort() { return *m_viewCommPort; }
     QAction &viewV2Cmds() { return *m_viewV2Cmds; }
 
@@ -49,6 +52,10 @@ signals:
     void quitRequested();
     // "view comms" or "V2 Cmds": the traffic monitor is wanted.
     void trafficMonitorRequested();
+    // "Comm Port": the communications window is wanted.
+    void communicationsRequested();
+    // "Connect": the communications window is to show if hidden, or to hide.
+    void communicationsToggleRequested();
 
 protected:
     void moveEvent(QMoveEvent *event) override;
@@ -75,6 +82,8 @@ private:
     QPushButton *m_kload = nullptr;
     QPushButton *m_ksave = nullptr;
     QPushButton *m_kv2view = nullptr;
+    QPushButton *m_test = nullptr;
+    ZrKey *m_kcoms = nullptr;
     QAction *m_viewCommPort = nullptr;
     QAction *m_viewV2Cmds = nullptr;
     bool m_opened = false;

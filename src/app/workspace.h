@@ -58,6 +58,7 @@ public:
     DialogProvider &dialogs() { return m_platform.dialogs; }
     FaultGuard &faults() { return m_faults; }
     const QString &documentsFolder() const { return m_platform.documentsFolder; }
+    const NetworkEndpoints &endpoints() const { return m_platform.endpoints; }
 
     StemLayout &layout() { return m_layout; }
     StemTableModel &stemTable() { return m_layout.table(); }

@@ -80,6 +80,19 @@ protected:
         }
     }
 
+    // What the program sent the simulated units must have been exactly as promised.
+    void TearDown() override
+    {
+        if (host) {
+            EXPECT_EQ(host->violations(), 0);
+        }
+        for (const SimulatedUnit *unit : {master.get(), slave.get()}) {
+            if (unit) {
+                EXPECT_EQ(unit->violations(), 0) << qPrintable(unit->label());
+            }
+        }
+    }
+
     bool discoverUnits(int masters, int slaves)
     {
         table.discover();
@@ -257,7 +270,8 @@ protected:
     QList<QByteArray> broadcastsHeard()
     {
         QList<QByteArray> heard;
-        QTest::qWaitFor([&] { return units.hasPendingDatagrams(); }, 1000);
+        if (!QTest::qWaitFor([&] { return units.hasPendingDatagrams(); }, 1000))
+            return heard;
         while (units.hasPendingDatagrams())
             heard.append(units.receiveDatagram().data());
         return heard;

@@ -1,0 +1,281 @@
+#include "communicationswindow.h"
+
+#include "choicemenu.h"
+#include "devicelinks.h"
+#include "deviceprotocol.h"
+#include "devicetable.h"
+#include "faultguard.h"
+#include "interfacemenu.h"
+#include "namedgroupbox.h"
+#include "portchooser.h"
+#include "roundindicator.h"
+#include "zrlistbox.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor connectedColour(0x00, 0xFF, 0x00);
+const QColor idleColour(0xFF, 0xFF, 0xFF);
+
+QPushButton *newButton(const QString &caption, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPlainTextEdit *newHelpText(const QStringList &lines, const QString &name, QWidget *parent)
+{
+    auto *text = new QPlainTextEdit(parent);
+    text->setObjectName(name);
+    text->setReadOnly(true);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setPlainText(lines.join(u'\n'));
+    return text;
+}
+
+} // namespace
+
+CommunicationsWindow::CommunicationsWindow(const Parts &parts, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_parts(parts)
+{
+    setObjectName(u"prefw"_s);
+    setWindowTitle(u"Communications"_s);
+    setMinimumSize(64, 64);
+    resize(defaultWidth, defaultHeight);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(u"TabPanel1"_s);
+    m_tabs->addTab(buildEnetTab(), u"ENet"_s);
+    m_tabs->addTab(buildRs422Tab(), u"RS422"_s);
+    m_tabs->addTab(buildHelpTab(), u"Help"_s);
+
+    m_corerev = new QLabel(u"?.?"_s, this);
+    m_corerev->setObjectName(u"corerev"_s);
+    auto *coredate = new QLabel(u"?\\?\\?"_s, this);
+    coredate->setObjectName(u"coredate"_s);
+    m_clear = newButton(u"Clear"_s, u"BevelButton4"_s, this);
+    m_hide = newButton(u"Hide"_s, u"BevelButton1"_s, this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(u"S/W Revision"_s, this));
+    bottom->addWidget(m_corerev);
+    bottom->addSpacing(12);
+    bottom->addWidget(new QLabel(u"S/W Date yy\\mm\\dd"_s, this));
+    bottom->addWidget(coredate);
+    bottom->addStretch(1);
+    bottom->addWidget(m_clear);
+    bottom->addWidget(m_hide);
+    layout->addLayout(bottom);
+
+    FaultGuard &faults = m_parts.faults;
+    connect(m_clear, &QPushButton::clicked, this,
+            faults.guard([this] { m_parts.links.log().clear(); }));
+    connect(m_hide, &QPushButton::clicked, this, &QWidget::hide);
+    connect(&m_parts.protocol, &DeviceProtocol::coreRevisionReported, m_corerev, &QLabel::setText);
+}
+
+QWidget *CommunicationsWindow::buildEnetTab()
+{
+    auto *tab = new QWidget;
+    FaultGuard &faults = m_parts.faults;
+
+    auto *computer = newNamedGroupBox(u"Computer Address - Network interface"_s, tab);
+    m_localaddress = new QLabel(u"Default"_s, computer);
+    m_localaddress->setObjectName(u"localaddress"_s);
+    m_localaddress->setMinimumWidth(110);
+    m_net = new ChoiceMenu(computer);
+    m_net->setObjectName(u"net"_s);
+    m_net->setAccessibleName(u"Network interface"_s);
+    m_scan = newButton(u"refresh"_s, u"scan"_s, computer);
+    auto *computerLayout = new QHBoxLayout(computer);
+    computerLayout->addWidget(m_localaddress);
+    computerLayout->addWidget(m_net);
+    computerLayout->addWidget(m_scan);
+    m_ksend = newButton(u"Discover"_s, u"ksend"_s, tab);
+
+    auto *selected = newNamedGroupBox(u"Selected Devices"_s, tab);
+    auto *selectedLayout = new QGridLayout(selected);
+    const std::array<QString, 2> roles{u"Master"_s, u"Slave"_s};
+    for (std::size_t unit = 0; unit < 2; ++unit) {
+        m_oval1[unit] = new RoundIndicator(selected);
+        m_oval1[unit]->setObjectName(u"Oval1-"_s + QString::number(unit));
+        m_kselected[unit] = new QLabel(selected);
+        m_kselected[unit]->setObjectName(u"kselected-"_s + QString::number(unit));
+        m_kselected[unit]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A selection text runs longer than the window is wide.
+        m_kselected[unit]->setWordWrap(true);
+        selectedLayout->addWidget(new QLabel(roles[unit], selected), int(unit), 0);
+        selectedLayout->addWidget(m_oval1[unit], int(unit), 1);
+        selectedLayout->addWidget(m_kselected[unit], int(unit), 2);
+    }
+    selectedLayout->setColumnStretch(2, 1);
+
+    auto *layout = new QVBoxLayout(tab);
+    auto *top = new QHBoxLayout;
+    top->addWidget(computer, 1);
+    top->addWidget(m_ksend);
+    layout->addLayout(top);
+    layout->addWidget(selected);
+    for (std::size_t unit = 0; unit < 2; ++unit) {
+        auto *list = new ZrListBox(tab);
+        list->setObjectName(unit == 0 ? u"lbmaster"_s : u"lbslave"_s);
+        list->setAccessibleName(roles[unit] + u" units"_s);
+        list->horizontalHeader()->setAccessibleName(roles[unit] + u" unit headings"_s);
+        list->setModel(&m_parts.table.list(int(unit)));
+        list->setColumnWidths(QString::fromLatin1(DeviceListModel::columnWidths));
+        m_lists[unit] = list;
+        auto *caption = new QLabel(roles[unit], tab);
+        caption->setBuddy(list);
+        layout->addWidget(caption);
+        layout->addWidget(list, 1);
+    }
+    m_lbv2udp = new QListView(tab);
+    m_lbv2udp->setObjectName(u"lbv2udp"_s);
+    m_lbv2udp->setAccessibleName(u"Communications log"_s);
+    m_lbv2udp->setModel(&m_parts.links.log());
+    m_lbv2udp->setUniformItemSizes(true);
+    m_lbv2udp->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *logCaption = new QLabel(u"Communications"_s, tab);
+    logCaption->setBuddy(m_lbv2udp);
+    layout->addWidget(logCaption);
+    layout->addWidget(m_lbv2udp, 1);
+
+    InterfaceMenu &interfaces = m_parts.interfaces;
+    connect(m_net, &ChoiceMenu::chosen, &interfaces,
+            faults.guard(&interfaces, &InterfaceMenu::choose));
+    connect(m_scan, &QPushButton::clicked, &interfaces,
+            faults.guard(&interfaces, &InterfaceMenu::refresh));
+    connect(&interfaces, &InterfaceMenu::changed, this,
+            faults.guard(this, &CommunicationsWindow::showInterfaces));
+    DeviceTable &table = m_parts.table;
+    connect(m_ksend, &QPushButton::clicked, &table, faults.guard(&table, &DeviceTable::discover));
+    connect(&table, &DeviceTable::selectionChanged, this,
+            faults.guard(this, &CommunicationsWindow::showSelection));
+    for (std::size_t unit = 0; unit < 2; ++unit) {
+        ZrListBox *list = m_lists[unit];
+        const auto clicked = faults.guard([this, unit](const QModelIndex &index) {
+            m_parts.table.cellClicked(int(unit), index.row(), index.column());
+        });
+        connect(list, &QAbstractItemView::clicked, this, clicked);
+        connect(list, &ZrListBox::cellKeyPressed, this, clicked);
+        connect(&table.list(int(unit)), &DeviceListModel::highlightedRowChanged, list,
+                faults.guard([list](int row) {
+                    if (row < 0)
+                        list->clearSelection();
+                    else
+                        list->selectRow(row);
+                }));
+    }
+    showInterfaces();
+    showSelection(0);
+    showSelection(1);
+    return tab;
+}
+
+QWidget *CommunicationsWindow::buildRs422Tab()
+{
+    auto *tab = new QWidget;
+    auto *group = newNamedGroupBox(u"RS-422 Port Disabled use ENet!"_s, tab);
+    m_portselect1 = new ChoiceMenu(group);
+    m_portselect1->setObjectName(u"portselect1"_s);
+    m_portselect1->setAccessibleName(u"Serial port"_s);
+    // In normal use the port comes only from the choice saved in the settings.
+    m_portselect1->setEnabled(false);
+    m_krefresh = newButton(u"Refresh"_s, u"krefresh"_s, group);
+    auto *groupLayout = new QHBoxLayout(group);
+    groupLayout->addWidget(m_portselect1, 1);
+    groupLayout->addWidget(m_krefresh);
+    auto *layout = new QVBoxLayout(tab);
+    layout->addWidget(group);
+    layout->addStretch(1);
+
+    FaultGuard &faults = m_parts.faults;
+    PortChooser &ports = m_parts.ports;
+    connect(m_portselect1, &ChoiceMenu::chosen, &ports, faults.guard(&ports, &PortChooser::choose));
+    connect(m_krefresh, &QPushButton::clicked, &ports, faults.guard(&ports, &PortChooser::refresh));
+    connect(&ports, &PortChooser::changed, this,
+            faults.guard(this, &CommunicationsWindow::showPorts));
+    showPorts();
+    return tab;
+}
+
+QWidget *CommunicationsWindow::buildHelpTab()
+{
+    auto *tab = new QWidget;
+    auto *layout = new QVBoxLayout(tab);
+    layout->addWidget(newHelpText(
+        {u"Subnet Address"_s,
+         u"Although Discovery is possible when the computer is on a different subnet the "
+         "computer and the DE-1r2/OV-2/ER-3 must be on the same subnet to communicate.  "_s},
+        u"TextArea2"_s, tab));
+    return tab;
+}
+
+void CommunicationsWindow::showInterfaces()
+{
+    m_net->setRows(m_parts.interfaces.rows(), m_parts.interfaces.selectedRow());
+    m_localaddress->setText(m_parts.interfaces.localaddress());
+}
+
+void CommunicationsWindow::showPorts()
+{
+    m_portselect1->setRows(m_parts.ports.rows(), m_parts.ports.selectedRow());
+}
+
+void CommunicationsWindow::showSelection(int unit)
+{
+    const std::size_t index = std::size_t(unit);
+    m_kselected.at(index)->setText(m_parts.table.kselected(unit));
+    m_oval1.at(index)->setFillColor(m_parts.table.indicatorGreen(unit) ? connectedColour
+                                                                       : idleColour);
+}
+
+void CommunicationsWindow::Toggle()
+{
+    if (isVisible()) {
+        hide();
+    } else {
+        show();
+        raise();
+        activateWindow();
+    }
+}
+
+void CommunicationsWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_parts.links.setWindowShowing(isVisible());
+}
+
+void CommunicationsWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window is still visible and keeps logging.
+    m_parts.links.setWindowShowing(isVisible());
+}
+
+void CommunicationsWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing keeps the device table, the log and the sockets, as "Hide" does.
+    event->ignore();
+    hide();
+}

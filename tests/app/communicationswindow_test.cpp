@@ -1,0 +1,296 @@
+#include "choicemenu.h"
+#include "communicationswindow.h"
+#include "mainwindow.h"
+#include "roundindicator.h"
+#include "serialline.h"
+#include "simulatedunit.h"
+#include "simulatorhost.h"
+#include "testworld.h"
+#include "v2view.h"
+#include "zrkey.h"
+#include "zrlistbox.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor green(0x00, 0xFF, 0x00);
+const QColor white(0xFF, 0xFF, 0xFF);
+
+QStringList visibleTitles()
+{
+    QStringList titles;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            titles.append(window->windowTitle());
+    }
+    return titles;
+}
+
+CommunicationsWindow &openFromMenu(TestWorld &world, MainWindow &window)
+{
+    window.findChild<QAction *>(u"viewCommPort"_s)->trigger();
+    CommunicationsWindow &prefw = world.application.prefw();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&prefw));
+    return prefw;
+}
+
+// A master and a slave simulated on loopback addresses of their own, answering the
+// world's loopback endpoints.
+class SimulatedPair
+{
+public:
+    explicit SimulatedPair(const NetworkEndpoints &endpoints) : host(endpoints.managementPort)
+    {
+        const quint16 linkPort = freeUdpPort();
+        for (const bool isMaster : {true, false}) {
+            UnitConfig config;
+            config.bindAddress = QHostAddress(isMaster ? u"127.0.0.2"_s : u"127.0.0.3"_s);
+            config.discoveryPort = endpoints.managementPort;
+            config.replyPort = endpoints.replyPort;
+            config.linkPort = linkPort;
+            config.master = isMaster;
+            config.mac = QByteArray::fromHex(isMaster ? "0050C2B4A001" : "0050C2B4A002");
+            config.unitName = isMaster ? u"Stage-M"_s : u"Stage-S"_s;
+            units.push_back(std::make_unique<SimulatedUnit>(config));
+        }
+    }
+
+    // The messages the program sent broke no promise.
+    int violations() const
+    {
+        int total = host.violations();
+        for (const auto &unit : units)
+            total += unit->violations();
+        return total;
+    }
+
+    bool start()
+    {
+        if (!host.start())
+            return false;
+        for (const auto &unit : units) {
+            if (!unit->start())
+                return false;
+            host.addUnit(unit.get());
+        }
+        return true;
+    }
+
+    SimulatorHost host;
+    std::vector<std::unique_ptr<SimulatedUnit>> units;
+};
+
+TEST(CommunicationsWindow, NeverShowsItselfAndCommPortBringsItUp)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    world.heartbeat.beat();
+    EXPECT_TRUE(world.workspace().communicationsOpen());
+    EXPECT_FALSE(visibleTitles().contains(u"Communications"_s));
+
+    CommunicationsWindow &prefw = openFromMenu(world, window);
+    EXPECT_EQ(prefw.windowTitle(), u"Communications"_s);
+    EXPECT_EQ(prefw.size(), QSize(562, 601));
+    EXPECT_FALSE(prefw.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QTabWidget &tabs = prefw.TabPanel1();
+    QStringList tabTitles;
+    for (int tab = 0; tab < tabs.count(); ++tab)
+        tabTitles.append(tabs.tabText(tab));
+    EXPECT_EQ(tabTitles, (QStringList{u"ENet"_s, u"RS422"_s, u"Help"_s}));
+    EXPECT_EQ(tabs.currentIndex(), 0);
+
+    EXPECT_EQ(prefw.localaddress().text(), u"127.0.0.1"_s);
+    EXPECT_EQ(prefw.net().currentText(), u"Default"_s);
+    EXPECT_EQ(prefw.net().count(), 2);
+    EXPECT_EQ(prefw.kselected(0).text(), u"Select the Master DU-1z2/2/3 System"_s);
+    EXPECT_EQ(prefw.kselected(1).text(), u"Select the Slave on dual DU-1z2/2/3 System"_s);
+    EXPECT_EQ(prefw.Oval1(0).fillColor(), white);
+    EXPECT_EQ(prefw.deviceList(0).model()->headerData(9, Qt::Horizontal).toString(),
+              u"Build Date"_s);
+    EXPECT_FALSE(prefw.portselect1().isEnabled());
+    EXPECT_EQ(prefw.portselect1().itemText(0), u"none"_s);
+    QCoreApplication::processEvents();
+    const QAbstractItemModel *log = prefw.lbv2udp().model();
+    ASSERT_EQ(log->rowCount(), 1);
+    EXPECT_EQ(log->index(0, 0).data().toString(),
+              u"UDP1 connected to 0.0.0.0-"_s +
+                  QString::number(world.workspace().endpoints().replyPort));
+}
+
+TEST(CommunicationsWindow, ConnectTogglesTheWindowAndLightsWhenAUnitIsHeard)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    ZrKey &connect = window.kcoms();
+    EXPECT_EQ(connect.caption(), u"Connect"_s);
+    EXPECT_FALSE(connect.lit());
+
+    connect.click();
+    CommunicationsWindow &prefw = world.application.prefw();
+    EXPECT_TRUE(prefw.isVisible());
+    connect.click();
+    EXPECT_FALSE(prefw.isVisible());
+
+    world.workspace().deviceProtocol().parsev2(QByteArray::fromHex("100111"));
+    EXPECT_TRUE(connect.lit());
+    world.heartbeat.beat(50);
+    EXPECT_TRUE(connect.lit());
+    world.heartbeat.beat();
+    EXPECT_FALSE(connect.lit());
+}
+
+TEST(CommunicationsWindow, HideAndTheCloseBoxKeepTheLogAndClearEmptiesIt)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    CommunicationsWindow &prefw = openFromMenu(world, window);
+    prefw.close();
+    EXPECT_FALSE(prefw.isVisible());
+    QTest::mouseClick(&window.kv2view(), Qt::LeftButton);
+    openFromMenu(world, window);
+    QTest::mouseClick(&prefw.hideButton(), Qt::LeftButton);
+    EXPECT_FALSE(prefw.isVisible());
+    EXPECT_EQ(&world.application.prefw(), &prefw);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prefw.lbv2udp().model()->rowCount(), 1);
+
+    QTest::mouseClick(&prefw.clearButton(), Qt::LeftButton);
+    EXPECT_EQ(prefw.lbv2udp().model()->rowCount(), 0);
+}
+
+TEST(CommunicationsWindow, DiscoverSelectsBothUnitsAndTestReachesThem)
+{
+    TestWorld world;
+    SimulatedPair pair(world.workspace().endpoints());
+    ASSERT_TRUE(pair.start());
+    MainWindow &window = world.start();
+    CommunicationsWindow &prefw = openFromMenu(world, window);
+
+    QTest::mouseClick(&prefw.ksend(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return prefw.deviceList(0).model()->rowCount() == 1 &&
+               prefw.deviceList(1).model()->rowCount() == 1;
+    }));
+    EXPECT_EQ(prefw.Oval1(0).fillColor(), green);
+    EXPECT_EQ(prefw.Oval1(1).fillColor(), green);
+    EXPECT_TRUE(prefw.kselected(0).text().startsWith(
+        u"VK-2: Stage-M, IP Address: 127.0.0.2, Mac Address: 00 50 C2 B4 A0 01, Port: "_s));
+    EXPECT_EQ(prefw.deviceList(1).selectedRow(), 0);
+
+    QTest::mouseClick(&window.kv2view(), Qt::LeftButton);
+    QTest::mouseClick(&window.testButton(), Qt::LeftButton);
+    ReplyWaits &waits = world.workspace().replyWaits();
+    EXPECT_EQ(waits.waitack(), ReplyWaits::armed);
+    EXPECT_EQ(waits.waitack2(), ReplyWaits::armed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.replyAwaited(); }));
+    EXPECT_TRUE(window.kcoms().lit());
+    for (const auto &unit : pair.units)
+        EXPECT_EQ(unit->messagesReceived(), 1);
+    QCoreApplication::processEvents();
+    const TrafficLogModel &traffic = world.workspace().trafficMonitor().lines();
+    ASSERT_EQ(traffic.rowCount(), 3);
+    EXPECT_EQ(traffic.line(2), u"C0 4A 0A "_s);
+    EXPECT_EQ(traffic.line(1), u"Rx-D1 4A 01 1C "_s);
+    EXPECT_EQ(traffic.line(0), u"Rx-D1 4A 01 1C "_s);
+    EXPECT_EQ(pair.violations(), 0);
+}
+
+TEST(CommunicationsWindow, TheKeyboardReachesEveryControlOfTheNetworkTab)
+{
+    TestWorld world;
+    SimulatedPair pair(world.workspace().endpoints());
+    ASSERT_TRUE(pair.start());
+    MainWindow &window = world.start();
+    CommunicationsWindow &prefw = openFromMenu(world, window);
+    QApplication::setActiveWindow(&prefw);
+
+    QList<QWidget *> reached;
+    prefw.TabPanel1().setFocus();
+    for (int step = 0; step < 12; ++step) {
+        reached.append(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (QWidget *control : QList<QWidget *>{
+             &prefw.net(), &prefw.scan(), &prefw.ksend(), &prefw.deviceList(0),
+             &prefw.deviceList(1), &prefw.lbv2udp(), &prefw.clearButton(), &prefw.hideButton()})
+        EXPECT_TRUE(reached.contains(control)) << control->objectName().toStdString();
+
+    prefw.ksend().setFocus();
+    QTest::keyClick(&prefw.ksend(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prefw.deviceList(0).model()->rowCount() == 1; }));
+    // Space on a cell is what a click on it does.
+    ZrListBox &masters = prefw.deviceList(0);
+    masters.setFocus();
+    masters.setCurrentIndex(masters.model()->index(0, 2));
+    world.workspace().links().disconnectUnits();
+    QTest::keyClick(&masters, Qt::Key_Space);
+    EXPECT_TRUE(world.workspace().links().fconnected(0));
+}
+
+TEST(CommunicationsWindow, EveryControlHasAnAccessibleName)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    CommunicationsWindow &prefw = openFromMenu(world, window);
+    for (int tab = 0; tab < prefw.TabPanel1().count(); ++tab) {
+        prefw.TabPanel1().setCurrentIndex(tab);
+        for (QWidget *widget : prefw.findChildren<QWidget *>()) {
+            const bool isControl = qobject_cast<QAbstractButton *>(widget) ||
+                                   qobject_cast<QComboBox *>(widget) ||
+                                   qobject_cast<QAbstractItemView *>(widget);
+            if (!isControl || !widget->isVisible())
+                continue;
+            EXPECT_FALSE(
+                QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).isEmpty())
+                << widget->metaObject()->className() << ' ' << widget->objectName().toStdString();
+        }
+    }
+}
+
+TEST(CommunicationsWindow, ASavedSerialPortOpensAtStartAndCarriesTheMessages)
+{
+    SerialLine line;
+    ASSERT_TRUE(line.open()) << qPrintable(line.errorString());
+    UnitConfig config;
+    config.bindAddress = QHostAddress(u"127.0.0.2"_s);
+    config.linkPort = freeUdpPort();
+    SimulatedUnit unit(config);
+    unit.attachSerial(&line);
+
+    TestWorld world;
+    world.serialPorts.names = {u"/dev/ttyS9"_s, line.path()};
+    world.writeSettingsFile({u"serport-1"_s, line.path()});
+    MainWindow &window = world.start();
+    world.heartbeat.beat();
+    V2Serial &serial = world.workspace().serial();
+    ASSERT_TRUE(serial.serialopen());
+    EXPECT_EQ(serial.portname(), line.path());
+    EXPECT_EQ(serial.port().baudRate(), 38400);
+    EXPECT_EQ(serial.port().parity(), QSerialPort::OddParity);
+    EXPECT_EQ(serial.port().stopBits(), QSerialPort::TwoStop);
+
+    QTest::mouseClick(&window.testButton(), Qt::LeftButton);
+    EXPECT_EQ(world.workspace().replyWaits().waitack(), ReplyWaits::armed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !world.workspace().replyWaits().replyAwaited(); }));
+    EXPECT_EQ(unit.messagesReceived(), 1);
+    EXPECT_TRUE(window.kcoms().lit());
+
+    CommunicationsWindow &prefw = openFromMenu(world, window);
+    prefw.TabPanel1().setCurrentIndex(1);
+    EXPECT_EQ(prefw.portselect1().currentText(), line.path());
+    EXPECT_EQ(unit.violations(), 0);
+}
+
+} // namespace
