@@ -1,23 +1,125 @@
-// Feeds arbitrary datagrams to the link's receive cut and checks the prefix rule, the
-// 20-byte limit and the round trip with what goes out.
+// Feeds arbitrary datagrams to the link's receive path, from the selected master, the
+// selected slave or a stranger, and checks the prefix rule, the 20-byte limit, the
+// round trip with what goes out, which wait each answer ends, and the log line.
+#include "configstore.h"
+#include "devicelinks.h"
+#include "dialogprovider.h"
+#include "faultguard.h"
 #include "fuzzcheck.h"
 #include "linkdatagram.h"
+#include "replywaits.h"
+#include "serialportlist.h"
+#include "trafficmonitor.h"
+#include "v2serial.h"
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <array>
 #include <cstdint>
+
+namespace {
+
+class SilentDialogs final : public DialogProvider
+{
+public:
+    void showMessage(const QString &) override {}
+    CautionAnswer askCaution(const CautionRequest &) override { return CautionAnswer::Cancel; }
+    QString askOpenFileName(const FileDialogRequest &) override { return {}; }
+    QString askSaveFileName(const FileDialogRequest &) override { return {}; }
+};
+
+class NoSerialPorts final : public SerialPortList
+{
+public:
+    QStringList portNames() const override { return {}; }
+};
+
+// The program's receive side, built once: QObjects need the application to exist.
+struct ReceivingSide
+{
+    QTemporaryDir folder;
+    ConfigStore config{folder.path()};
+    SilentDialogs dialogs;
+    FaultGuard faults{dialogs};
+    NoSerialPorts ports;
+    TrafficMonitor monitor;
+    ReplyWaits waits;
+    V2Serial serial{ports, config, dialogs, faults};
+    DeviceLinks links{monitor, waits, serial, dialogs, faults, NetworkEndpoints{}};
+    QList<QByteArray> arrived;
+
+    ReceivingSide()
+    {
+        links.linkState().address(0) = QStringLiteral("10.0.0.2");
+        links.linkState().address(1) = QStringLiteral("10.0.0.3");
+        links.setWindowShowing(true);
+        QObject::connect(&links, &DeviceLinks::messageArrived,
+                         [this](const QByteArray &message) { arrived.append(message); });
+    }
+};
+
+// The application keeps a reference to its argument count, so it gets one that lives
+// as long as it does.
+int applicationArgc = 1;
+char applicationName[] = "fuzz_link_datagram";
+char *applicationArgv[] = {applicationName, nullptr};
+// Both live until the process ends: destroyed at exit, they would outlive Qt's own
+// statics.
+QCoreApplication *application = nullptr;
+ReceivingSide *side = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    application = new QCoreApplication(applicationArgc, applicationArgv);
+    side = new ReceivingSide;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArrayView datagram(data, qsizetype(size));
-    const std::optional<QByteArray> message = linkdatagram::message(datagram);
-    const bool prefixed = size >= 2 && (data[0] == 'V' || data[0] == 'v') && data[1] == '2';
-    FUZZ_CHECK(bool(message) == prefixed);
-    if (!message)
+    if (size == 0)
         return 0;
-    FUZZ_CHECK(message->size() ==
-               std::min<qsizetype>(linkdatagram::maxMessageBytes, qsizetype(size) - 2));
-    FUZZ_CHECK(*message == datagram.sliced(2, message->size()));
-    const QByteArray sent = linkdatagram::wrap(*message);
-    FUZZ_CHECK(sent.startsWith("V2"));
-    FUZZ_CHECK(linkdatagram::message(sent) == *message);
+    // The first byte picks the sender; the rest is the datagram.
+    const std::array<QHostAddress, 3> senders{QHostAddress(QStringLiteral("10.0.0.2")),
+                                              QHostAddress(QStringLiteral("10.0.0.3")),
+                                              QHostAddress(QStringLiteral("10.0.0.9"))};
+    const std::size_t senderIndex = data[0] % senders.size();
+    const QByteArrayView datagram(data + 1, qsizetype(size - 1));
+
+    const std::optional<QByteArray> message = linkdatagram::message(datagram);
+    const bool prefixed = datagram.size() >= 2 && (datagram[0] == 'V' || datagram[0] == 'v') &&
+                          datagram[1] == '2';
+    FUZZ_CHECK(bool(message) == prefixed);
+    if (message) {
+        FUZZ_CHECK(message->size() ==
+                   std::min<qsizetype>(linkdatagram::maxMessageBytes, datagram.size() - 2));
+        FUZZ_CHECK(*message == datagram.sliced(2, message->size()));
+        const QByteArray sent = linkdatagram::wrap(*message);
+        FUZZ_CHECK(sent.startsWith("V2"));
+        FUZZ_CHECK(linkdatagram::message(sent) == *message);
+    }
+
+    ReceivingSide &receiver = *side;
+    receiver.arrived.clear();
+    receiver.waits.setWaitack(ReplyWaits::armed);
+    receiver.waits.setWaitack2(ReplyWaits::armed);
+    receiver.links.log().clear();
+    receiver.links.udp2parse(datagram.toByteArray(), senders[senderIndex], 10006);
+
+    FUZZ_CHECK(receiver.arrived.size() == (message ? 1 : 0));
+    if (message)
+        FUZZ_CHECK(receiver.arrived.first() == *message);
+    // Only a prefixed answer from a selected unit ends that unit's wait.
+    FUZZ_CHECK((receiver.waits.waitack() == 0) == (message && senderIndex == 0));
+    FUZZ_CHECK((receiver.waits.waitack2() == 0) == (message && senderIndex == 1));
+    const QStringList lines = receiver.links.log().lines();
+    FUZZ_CHECK(lines.size() == 1);
+    const QString expectedStart = senderIndex == 0   ? QStringLiteral("UDP_rs422 Rx-M : 2716 ")
+                                  : senderIndex == 1 ? QStringLiteral("UDP_rs422 Rx-S : 2716 ")
+                                                     : QStringLiteral("UDP_rs422 Rx : 2716 ");
+    FUZZ_CHECK(lines.first().startsWith(expectedStart + senders[senderIndex].toString()));
     return 0;
 }
