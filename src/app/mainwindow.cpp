@@ -23,8 +23,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -222,6 +224,15 @@ QWidget *MainWindow::buildTopGroups()
     m_test = addButton(commsTest, u"Test"_s, u"BevelButton1"_s, QString());
     connect(m_test, &QPushButton::clicked, &m_workspace,
             m_faults.guard(&m_workspace, &Workspace::sendConnectionTest));
+    auto *errorCaption = new QLabel(u"Error v "_s, row);
+    errorCaption->setObjectName(u"Label3"_s);
+    commsTest->addWidget(errorCaption);
+    m_ecount = new QLabel(u"0"_s, row);
+    m_ecount->setObjectName(u"ecount"_s);
+    m_ecount->setMinimumWidth(24);
+    m_ecount->setAccessibleName(u"Transfer errors"_s);
+    errorCaption->setBuddy(m_ecount);
+    commsTest->addWidget(m_ecount);
 
     QHBoxLayout *units = addGroup(u"VK-1/2/3"_s);
     m_kcoms = new ZrKey(m_workspace.config(), u"kcoms"_s, -1, row);
@@ -236,6 +247,39 @@ QWidget *MainWindow::buildTopGroups()
     connect(&watch, &CommsWatch::connectLitChanged, m_kcoms,
             m_faults.guard([this](bool lit) { m_kcoms->setlit(lit); }));
     m_kcoms->open();
+
+    LayoutTransfer &transfer = m_workspace.transfer();
+    m_kwrite = addButton(units, u"Write"_s, u"kwrite"_s, u"Write layout to VK-1/2"_s);
+    m_kread = addButton(units, u"Read"_s, u"kread"_s, u"Read layout to VK-1/2"_s);
+    // Hidden and disabled, as the units' read-back is; tests reach it.
+    m_kread->setVisible(false);
+    m_kread->setEnabled(false);
+    m_abort = addButton(units, u"Abort"_s, u"BevelButton4"_s, QString());
+    m_pwheel = new QProgressBar(row);
+    m_pwheel->setObjectName(u"pwheel"_s);
+    m_pwheel->setAccessibleName(u"Transfer running"_s);
+    // No range: the bar only shows that something is under way.
+    m_pwheel->setRange(0, 0);
+    m_pwheel->setTextVisible(false);
+    m_pwheel->setFixedWidth(60);
+    m_pwheel->setVisible(false);
+    m_pwheel->setEnabled(false);
+    units->addWidget(m_pwheel);
+    connect(m_kwrite, &QPushButton::clicked, &m_workspace,
+            m_faults.guard(&m_workspace, &Workspace::kwrite));
+    connect(m_kread, &QPushButton::clicked, &transfer,
+            m_faults.guard(&transfer, &LayoutTransfer::kread));
+    connect(m_abort, &QPushButton::clicked, &transfer,
+            m_faults.guard(&transfer, &LayoutTransfer::abort));
+    connect(&transfer, &LayoutTransfer::ecountChanged, m_ecount,
+            m_faults.guard([this](int count) { m_ecount->setText(QString::number(count)); }));
+    connect(&transfer, &LayoutTransfer::wheelShownChanged, m_pwheel,
+            m_faults.guard([this](bool shown) {
+                m_pwheel->setVisible(shown);
+                m_pwheel->setEnabled(shown);
+            }));
+    connect(&transfer, &LayoutTransfer::scrollToTopRequested, this,
+            m_faults.guard([this] { m_lbstem->scrollToTop(); }));
     m_vk1x2 = addCheckBox(units, u"Two VK-1/2/3's"_s, u"vk1x2"_s);
     m_cbop2 = addCheckBox(units, u"Two Protools"_s, u"cbop2"_s);
     connect(m_vk1x2, &QCheckBox::toggled, this, m_faults.guard(this, &MainWindow::vk1x2_Action));

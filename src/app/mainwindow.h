@@ -5,6 +5,8 @@
 class FaultGuard;
 class QAction;
 class QCheckBox;
+class QLabel;
+class QProgressBar;
 class QPushButton;
 class StemPanel;
 class StemTableModel;
@@ -41,6 +43,11 @@ public:
     QPushButton &ksave() { return *m_ksave; }
     QPushButton &kv2view() { return *m_kv2view; }
     QPushButton &testButton() { return *m_test; }
+    QLabel &ecount() { return *m_ecount; }
+    QPushButton &kwrite() { return *m_kwrite; }
+    QPushButton &kread() { return *m_kread; }
+    QPushButton &abortButton() { return *m_abort; }
+    QProgressBar &pwheel() { return *m_pwheel; }
     ZrKey &kcoms() { return *m_kcoms; }
     QAction &viewCommPort() { return *m_viewCommPort; }
     QAction &viewV2Cmds() { return *m_viewV2Cmds; }
@@ -83,6 +90,11 @@ private:
     QPushButton *m_ksave = nullptr;
     QPushButton *m_kv2view = nullptr;
     QPushButton *m_test = nullptr;
+    QLabel *m_ecount = nullptr;
+    QPushButton *m_kwrite = nullptr;
+    QPushButton *m_kread = nullptr;
+    QPushButton *m_abort = nullptr;
+    QProgressBar *m_pwheel = nullptr;
     ZrKey *m_kcoms = nullptr;
     QAction *m_viewCommPort = nullptr;
     QAction *m_viewV2Cmds = nullptr;

@@ -19,10 +19,20 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
 
     connect(&m_serial, &V2Serial::parseinput, &m_links, &DeviceLinks::serialMessage);
     connect(&m_links, &DeviceLinks::messageArrived, &m_commsWatch, &CommsWatch::messageArrived);
-    connect(&m_links, &DeviceLinks::messageArrived, &m_deviceProtocol, &DeviceProtocol::parsev2);
+    // Guarded here, so that a fault in one message's handling ends that message only
+    // and the receive path goes on with the next.
+    connect(&m_links, &DeviceLinks::messageArrived, &m_deviceProtocol,
+            m_faults.guard(&m_deviceProtocol, &DeviceProtocol::parsev2));
     connect(&m_deviceProtocol, &DeviceProtocol::unitHeard, &m_commsWatch, &CommsWatch::unitHeard);
     connect(&m_links, &DeviceLinks::managementDatagramArrived, &m_deviceTable,
             &DeviceTable::Udpparse);
+    connect(&m_deviceProtocol, &DeviceProtocol::layoutReplied, this,
+            [this](const QByteArray &message) { m_readBack.parsevk2(message); });
+    connect(&m_transfer, &LayoutTransfer::idleTick, this, [this] {
+        // The first idle tick opens the communications, as creating their window would.
+        openCommunications();
+        m_commsWatch.Timer();
+    });
 }
 
 Workspace::~Workspace()
@@ -41,7 +51,6 @@ void Workspace::open()
     // and the stored format choice.
     m_layout.setCbop2(false);
     m_formats.Settrkfmt(m_config.getint(u"fmtindex"_s));
-    m_ticks1 = m_platform.clock.ticks();
     m_platform.heartbeat.start(m_faults.guard(this, &Workspace::tick));
 }
 
@@ -57,21 +66,6 @@ void Workspace::openSettings()
     case ConfigStore::LoadResult::Loaded:
         break;
     }
-}
-
-void Workspace::tick()
-{
-    const qint64 now = m_platform.clock.ticks();
-    if (m_replyWaits.replyAwaited()) {
-        // A reply that has not come within a second is given up and counted.
-        if (now - m_ticks1 <= idleReplyTicks)
-            return;
-        m_replyWaits.clear();
-        m_trafficMonitor.incnoack();
-    }
-    m_ticks1 = now;
-    openCommunications();
-    m_commsWatch.Timer();
 }
 
 void Workspace::openCommunications()

@@ -7,6 +7,8 @@
 #include "faultguard.h"
 #include "interfacemenu.h"
 #include "layoutfiles.h"
+#include "layoutreadback.h"
+#include "layouttransfer.h"
 #include "platform.h"
 #include "portchooser.h"
 #include "replywaits.h"
@@ -33,8 +35,6 @@ class Workspace final : public QObject
 
 public:
     static constexpr auto settingsName = "vk-2";
-    // Ticks without an answer after which a reply outside a transfer counts as missing.
-    static constexpr int idleReplyTicks = 60;
 
     Workspace(ConfigStore &config, const Platform &platform, QObject *parent = nullptr);
     ~Workspace() override;
@@ -43,9 +43,9 @@ public:
     // order (format captions, object fields, stem name list), sets the options a run
     // starts with, and starts the heartbeat.
     void open();
-    // The periodic work, every 50 ms: gives up a reply that has not come within a
-    // second while no transfer runs, and runs the communications' own tick.
-    void tick();
+    // The periodic work, every 50 ms: the layout transfer's step, or between
+    // transfers the communications' own tick.
+    void tick() { m_transfer.Timer(); }
     // What creating the communications window does, once per run: lists the network
     // interfaces, reopens the saved serial port and binds the management socket.
     void openCommunications();
@@ -53,6 +53,9 @@ public:
 
     // "Test": the connection test C0 4A, outside any transfer.
     void sendConnectionTest();
+    // "Write": the layout to the selected units, or over the serial port when one is
+    // open.
+    void kwrite() { m_transfer.kwrite(m_serial.serialopen()); }
 
     ConfigStore &config() { return m_config; }
     DialogProvider &dialogs() { return m_platform.dialogs; }
@@ -77,6 +80,8 @@ public:
     CommsWatch &commsWatch() { return m_commsWatch; }
     DeviceTable &deviceTable() { return m_deviceTable; }
     InterfaceMenu &interfaceMenu() { return m_interfaceMenu; }
+    LayoutTransfer &transfer() { return m_transfer; }
+    LayoutReadBack &readBack() { return m_readBack; }
 
 private:
     void openSettings();
@@ -94,13 +99,19 @@ private:
     ReplyWaits m_replyWaits;
     V2Serial m_serial{m_platform.serialPorts, m_config, m_platform.dialogs, m_faults};
     PortChooser m_portChooser{m_platform.serialPorts, m_config, m_serial};
-    DeviceLinks m_links{m_trafficMonitor,   m_replyWaits, m_serial,
-                        m_platform.dialogs, m_faults,     m_platform.endpoints};
+    DeviceLinks m_links{m_trafficMonitor,
+                        m_replyWaits,
+                        m_serial,
+                        m_platform.dialogs,
+                        m_faults,
+                        m_platform.endpoints,
+                        m_platform.networkInterfaces};
     DeviceProtocol m_deviceProtocol{m_trafficMonitor, m_links};
     CommsWatch m_commsWatch{m_links, m_links};
     DeviceTable m_deviceTable{m_links};
     InterfaceMenu m_interfaceMenu{m_platform.networkInterfaces, m_links};
+    LayoutTransfer m_transfer{m_layout,         m_links,          m_deviceProtocol,  m_replyWaits,
+                              m_trafficMonitor, m_platform.clock, m_platform.dialogs};
+    LayoutReadBack m_readBack{m_layout.table()};
     bool m_communicationsOpen = false;
-    // The tick of the last idle pass.
-    qint64 m_ticks1 = 0;
 };

@@ -43,9 +43,10 @@ bool isBound(const QUdpSocket &socket)
 
 DeviceLinks::DeviceLinks(TrafficMonitor &monitor, ReplyWaits &waits, V2Serial &serial,
                          DialogProvider &dialogs, FaultGuard &faults,
-                         const NetworkEndpoints &endpoints, QObject *parent)
+                         const NetworkEndpoints &endpoints, const NetworkInterfaceList &interfaces,
+                         QObject *parent)
     : QObject(parent), m_monitor(monitor), m_waits(waits), m_serial(serial), m_dialogs(dialogs),
-      m_endpoints(endpoints)
+      m_endpoints(endpoints), m_interfaces(interfaces)
 {
     connect(&m_management, &QUdpSocket::readyRead, this,
             faults.guard(this, &DeviceLinks::readManagement));
@@ -74,28 +75,34 @@ void DeviceLinks::setInterface(
 void DeviceLinks::bindManagement()
 {
     m_management.close();
-    // Bound to an interface's address, the socket sends its broadcasts out through
-    // that interface.
-    const QHostAddress local =
-        m_state.iface ? m_state.iface->address : QHostAddress(QHostAddress::AnyIPv4);
-    if (!local.isNull() && m_management.bind(local, m_endpoints.replyPort))
+    // An interface without an address cannot be used.
+    if (m_state.iface && m_state.iface->address.isNull())
+        return;
+    if (m_management.bind(QHostAddress::AnyIPv4, m_endpoints.replyPort))
         applySocketSettings(m_management);
 }
 
 void DeviceLinks::Chkconnect()
 {
-    if (isBound(m_management))
-        m_log.addLine(u"UDP1 connected to "_s + m_management.localAddress().toString() + u'-' +
+    if (isBound(m_management)) {
+        const QHostAddress local =
+            m_state.iface ? m_state.iface->address : m_interfaces.defaultAddress();
+        m_log.addLine(u"UDP1 connected to "_s + local.toString() + u'-' +
                       QString::number(m_management.localPort()));
-    else
+    } else {
         m_log.addLine(u"UDP1 connection failed!"_s);
+    }
 }
 
 void DeviceLinks::Tx_udp(const QByteArray &payload)
 {
     if (payload.size() > maxManagementPayload)
         m_dialogs.showMessage(QString::fromLatin1(oversizeMessage));
-    m_management.writeDatagram(payload, m_endpoints.broadcastAddress, m_endpoints.managementPort);
+    QNetworkDatagram datagram(payload, m_endpoints.broadcastAddress, m_endpoints.managementPort);
+    // A broadcast to 255.255.255.255 leaves by the default route unless told otherwise.
+    if (m_state.iface)
+        datagram.setInterfaceIndex(uint(m_state.iface->index));
+    m_management.writeDatagram(datagram);
     if (m_windowShowing)
         udpdisplay(payload, m_endpoints.broadcastAddress, m_endpoints.managementPort, u"UDP1 Tx"_s);
     m_monitor.Disp_string(payload);

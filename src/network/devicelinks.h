@@ -41,7 +41,7 @@ public:
 
     DeviceLinks(TrafficMonitor &monitor, ReplyWaits &waits, V2Serial &serial,
                 DialogProvider &dialogs, FaultGuard &faults, const NetworkEndpoints &endpoints,
-                QObject *parent = nullptr);
+                const NetworkInterfaceList &interfaces, QObject *parent = nullptr);
 
     LinkState &linkState() { return m_state; }
     const LinkState &linkState() const { return m_state; }
@@ -65,10 +65,12 @@ public:
 
     // Binds the management socket with no interface chosen and reports the result.
     void openManagement();
-    // Rebinds the management socket on `networkInterface`, none for the system's
-    // choice, and reports the result.
+    // Rebinds the management socket for `networkInterface`, none for the system's
+    // choice, and reports the result. The socket keeps hearing every address, so that
+    // broadcast replies arrive too; only what it sends leaves by the interface.
     void setInterface(const std::optional<NetworkInterfaceList::Interface> &networkInterface);
-    // "UDP1 connected to " and the local address and port, or "UDP1 connection failed!".
+    // "UDP1 connected to " and the local address (of the chosen interface, else of the
+    // default one) and port, or "UDP1 connection failed!".
     void Chkconnect();
 
     // Broadcasts a management payload and arms the reply watch.
@@ -112,6 +114,7 @@ private:
     V2Serial &m_serial;
     DialogProvider &m_dialogs;
     NetworkEndpoints m_endpoints;
+    const NetworkInterfaceList &m_interfaces;
     LinkState m_state;
     CommsLogModel m_log;
     QUdpSocket m_management;

@@ -5,7 +5,7 @@
 #include <QString>
 
 // The computer's network interfaces, in the order the system lists them, each with
-// the IPv4 address a socket binds to in order to use it.
+// its IPv4 address and the index by which datagrams are sent out through it.
 class NetworkInterfaceList
 {
 public:
@@ -14,6 +14,8 @@ public:
         QString name;
         // Null when the interface has no IPv4 address.
         QHostAddress address;
+        // 0 when the system gives none.
+        int index = 0;
     };
 
     virtual ~NetworkInterfaceList() = default;

@@ -21,7 +21,8 @@ QList<NetworkInterfaceList::Interface> SystemNetworkInterfaceList::interfaces() 
     QList<Interface> found;
     const QList<QNetworkInterface> all = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &networkInterface : all)
-        found.append({networkInterface.humanReadableName(), firstIpv4Address(networkInterface)});
+        found.append({networkInterface.humanReadableName(), firstIpv4Address(networkInterface),
+                      networkInterface.index()});
     return found;
 }
 

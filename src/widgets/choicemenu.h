@@ -2,8 +2,9 @@
 
 #include <QComboBox>
 
-// A pop-up menu whose rows the program sets: only the user's pick is reported, never
-// the program's own filling or selecting.
+// A pop-up menu whose rows the program sets: only the user's pick of another row is
+// reported, never the program's own filling or selecting, nor a pick of the row that
+// is already chosen.
 class ChoiceMenu final : public QComboBox
 {
     Q_OBJECT
@@ -17,4 +18,9 @@ public:
 
 signals:
     void chosen(int row);
+
+private:
+    void activate(int row);
+
+    int m_chosen = -1;
 };

@@ -11,8 +11,10 @@
 #include "zrlistbox.h"
 
 #include <QAccessible>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -125,7 +127,7 @@ TEST(CommunicationsWindow, NeverShowsItselfAndCommPortBringsItUp)
     const QAbstractItemModel *log = prefw.lbv2udp().model();
     ASSERT_EQ(log->rowCount(), 1);
     EXPECT_EQ(log->index(0, 0).data().toString(),
-              u"UDP1 connected to 0.0.0.0-"_s +
+              u"UDP1 connected to 127.0.0.1-"_s +
                   QString::number(world.workspace().endpoints().replyPort));
 }
 
@@ -166,8 +168,35 @@ TEST(CommunicationsWindow, HideAndTheCloseBoxKeepTheLogAndClearEmptiesIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(prefw.lbv2udp().model()->rowCount(), 1);
 
+    world.workspace().deviceTable().Udpparse("*ZRdev,VK-2,b:1,U,1,m:00 50 C2 B4 A0 09,S,1,p:0",
+                                             u"127.0.0.3"_s);
     QTest::mouseClick(&prefw.clearButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
     EXPECT_EQ(prefw.lbv2udp().model()->rowCount(), 0);
+    EXPECT_EQ(prefw.deviceList(1).model()->rowCount(), 1) << "the device table stays";
+}
+
+TEST(CommunicationsWindow, TheHelpAndTheSerialTabSayWhatTheySay)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    CommunicationsWindow &prefw = openFromMenu(world, window);
+    auto *help = prefw.findChild<QPlainTextEdit *>(u"TextArea2"_s);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->toPlainText(),
+              u"Subnet Address\nAlthough Discovery is possible when the computer is on a "
+              "different subnet the computer and the DE-1r2/OV-2/ER-3 must be on the same "
+              "subnet to communicate.  "_s);
+    auto *serialGroup = qobject_cast<QGroupBox *>(prefw.portselect1().parentWidget());
+    ASSERT_NE(serialGroup, nullptr);
+    EXPECT_EQ(serialGroup->title(), u"RS-422 Port Disabled use ENet!"_s);
+    EXPECT_EQ(prefw.krefresh().text(), u"Refresh"_s);
+    QStringList labels;
+    for (const QLabel *label : prefw.findChildren<QLabel *>())
+        labels.append(label->text());
+    for (const QString &text :
+         {u"S/W Revision"_s, u"?.?"_s, u"S/W Date yy\\mm\\dd"_s, u"?\\?\\?"_s, u"Communications"_s})
+        EXPECT_TRUE(labels.contains(text)) << qPrintable(text);
 }
 
 TEST(CommunicationsWindow, DiscoverSelectsBothUnitsAndTestReachesThem)

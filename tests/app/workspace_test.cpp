@@ -88,7 +88,7 @@ TEST_F(WorkspaceTest, AReplyMissingForMoreThanASecondIsCountedOnce)
 
     waits.setWaitack(ReplyWaits::armed);
     waits.setWaitack2(ReplyWaits::armed);
-    clock.advance(Workspace::idleReplyTicks);
+    clock.advance(LayoutTransfer::idleReplyTicks);
     heartbeat.beat(3);
     EXPECT_EQ(monitor.noAckCount(), 0) << "60 ticks are still within the wait";
     EXPECT_TRUE(waits.replyAwaited());

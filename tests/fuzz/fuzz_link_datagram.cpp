@@ -7,6 +7,7 @@
 #include "faultguard.h"
 #include "fuzzcheck.h"
 #include "linkdatagram.h"
+#include "networkinterfacelist.h"
 #include "replywaits.h"
 #include "serialportlist.h"
 #include "trafficmonitor.h"
@@ -29,6 +30,13 @@ public:
     QString askSaveFileName(const FileDialogRequest &) override { return {}; }
 };
 
+class NoNetworkInterfaces final : public NetworkInterfaceList
+{
+public:
+    QList<Interface> interfaces() const override { return {}; }
+    QHostAddress defaultAddress() const override { return {}; }
+};
+
 class NoSerialPorts final : public SerialPortList
 {
 public:
@@ -43,10 +51,11 @@ struct ReceivingSide
     SilentDialogs dialogs;
     FaultGuard faults{dialogs};
     NoSerialPorts ports;
+    NoNetworkInterfaces interfaces;
     TrafficMonitor monitor;
     ReplyWaits waits;
     V2Serial serial{ports, config, dialogs, faults};
-    DeviceLinks links{monitor, waits, serial, dialogs, faults, NetworkEndpoints{}};
+    DeviceLinks links{monitor, waits, serial, dialogs, faults, NetworkEndpoints{}, interfaces};
     QList<QByteArray> arrived;
 
     ReceivingSide()
@@ -90,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView datagram(data + 1, qsizetype(size - 1));
 
     const std::optional<QByteArray> message = linkdatagram::message(datagram);
-    const bool prefixed = datagram.size() >= 2 && (datagram[0] == 'V' || datagram[0] == 'v') &&
-                          datagram[1] == '2';
+    const bool prefixed =
+        datagram.size() >= 2 && (datagram[0] == 'V' || datagram[0] == 'v') && datagram[1] == '2';
     FUZZ_CHECK(bool(message) == prefixed);
     if (message) {
         FUZZ_CHECK(message->size() ==

@@ -185,4 +185,6 @@ TEST_F(DeviceTableTest, ALinkPortThatCannotBeBoundLeavesTheUnitUnselected)
     EXPECT_FALSE(table.indicatorGreen(0));
     EXPECT_FALSE(links.fconnected(0));
     EXPECT_TRUE(table.kselected(0).startsWith(u"VK-2: Stage"_s));
+    EXPECT_TRUE(logLines().contains(u"UDP_rs422 Error: 105 - Port in Use"_s))
+        << qPrintable(logLines().join(u'|'));
 }

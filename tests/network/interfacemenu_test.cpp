@@ -27,31 +27,33 @@ TEST_F(InterfaceMenuTest, RowsAreDefaultAndOnePerInterface)
     EXPECT_THROW(menu.choose(3), std::out_of_range);
 }
 
-TEST_F(InterfaceMenuTest, AChosenInterfaceRebindsTheManagementSocketOnItsAddress)
+TEST_F(InterfaceMenuTest, AChosenInterfaceRebindsTheManagementSocketAndReportsItsAddress)
 {
     menu.open();
     links.openManagement();
     menu.showDefaultAddress();
     const QString port = QString::number(endpoints.replyPort);
     EXPECT_EQ(menu.localaddress(), u"127.0.0.1"_s);
-    EXPECT_EQ(logLines(), QStringList{u"UDP1 connected to 0.0.0.0-"_s + port});
+    EXPECT_EQ(logLines(), QStringList{u"UDP1 connected to 127.0.0.1-"_s + port});
 
     menu.choose(2);
     EXPECT_EQ(menu.localaddress(), u"127.0.0.5"_s);
-    EXPECT_EQ(links.managementSocket().localAddress(), QHostAddress(u"127.0.0.5"_s));
     EXPECT_EQ(logLines().first(), u"UDP1 connected to 127.0.0.5-"_s + port);
     ASSERT_TRUE(links.linkState().iface);
     EXPECT_EQ(links.linkState().iface->name, u"wired"_s);
+    // The socket still hears every address, broadcasts among them.
+    EXPECT_EQ(links.managementSocket().localAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    EXPECT_EQ(links.managementSocket().localPort(), endpoints.replyPort);
 
-    // Refreshing the list leaves the socket where it is.
+    // Refreshing the list leaves the socket as it is.
     menu.refresh();
-    EXPECT_EQ(links.managementSocket().localAddress(), QHostAddress(u"127.0.0.5"_s));
+    EXPECT_EQ(logLines().size(), 2);
+    EXPECT_TRUE(links.linkState().iface);
 
     menu.choose(0);
     EXPECT_EQ(menu.localaddress(), u"127.0.0.1"_s);
     EXPECT_FALSE(links.linkState().iface);
-    EXPECT_EQ(links.managementSocket().localAddress(), QHostAddress(QHostAddress::AnyIPv4));
-    EXPECT_EQ(logLines().first(), u"UDP1 connected to 0.0.0.0-"_s + port);
+    EXPECT_EQ(logLines().first(), u"UDP1 connected to 127.0.0.1-"_s + port);
 }
 
 TEST_F(InterfaceMenuTest, AnInterfaceWithoutAnAddressCannotBeBound)

@@ -46,7 +46,7 @@ protected:
     TrafficMonitor monitor;
     ReplyWaits waits;
     V2Serial serial{serialPorts, config, dialogs, faults};
-    DeviceLinks links{monitor, waits, serial, dialogs, faults, endpoints};
+    DeviceLinks links{monitor, waits, serial, dialogs, faults, endpoints, interfaces};
     CommsWatch watch{links, links};
     DeviceTable table{links};
     InterfaceMenu menu{interfaces, links};

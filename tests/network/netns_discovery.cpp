@@ -5,7 +5,7 @@
 //   master ADDRESS NAME / slave ADDRESS NAME   a row of the device table
 //   selected master|slave yes|no               whether that unit is connected
 //   test answered|unanswered                   whether every selected unit replied
-//   management ADDRESS-PORT                    where the management socket is bound
+//   connect LINE                               the report of the management socket
 //   log LINE                                   the communications log, oldest first
 #include "configstore.h"
 #include "fixedserialportlist.h"
@@ -69,9 +69,7 @@ int main(int argc, char *argv[])
         workspace.interfaceMenu().choose(row);
     }
 
-    const QUdpSocket &management = workspace.links().managementSocket();
-    print(u"management "_s + management.localAddress().toString() + u'-' +
-          QString::number(management.localPort()));
+    print(u"connect "_s + workspace.links().log().lines().value(0));
 
     DeviceTable &table = workspace.deviceTable();
     table.discover();

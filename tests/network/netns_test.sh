@@ -100,7 +100,7 @@ production)
   expect "$work/found" "selected master yes"
   expect "$work/found" "selected slave yes"
   expect "$work/found" "test answered"
-  expect "$work/found" "management 0.0.0.0-10008"
+  expect "$work/found" "connect UDP1 connected to 10.240.0.1-10008"
   ;;
 two-interfaces)
   wired=vkt-wa-$tag
@@ -130,7 +130,7 @@ two-interfaces)
   expect_not "$work/chosen" "10.241.0.2 First"
   expect "$work/chosen" "selected master yes"
   expect "$work/chosen" "test answered"
-  expect "$work/chosen" "management 10.242.0.1-10008"
+  expect "$work/chosen" "connect UDP1 connected to 10.242.0.1-10008"
   ;;
 *)
   echo "unknown mode $mode" >&2

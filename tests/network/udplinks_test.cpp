@@ -183,6 +183,66 @@ TEST_F(UdpLinksTest, OnlyTheMasterSelectedGetsTheMessage)
     EXPECT_EQ(master->messagesReceived(), 1);
 }
 
+TEST_F(UdpLinksTest, OnlyTheSlaveSelectedGetsTheMessage)
+{
+    startUnits();
+    ASSERT_TRUE(discoverUnits(1, 1));
+    links.disconnectUnits();
+    table.cellClicked(1, 0, DeviceListModel::Device);
+    ASSERT_TRUE(links.fconnected(1));
+    links.log().clear();
+
+    links.v2write(connectionTest);
+    EXPECT_EQ(waits.waitack(), 0);
+    EXPECT_EQ(waits.waitack2(), ReplyWaits::armed);
+    EXPECT_EQ(logLines(),
+              QStringList{u"UDP_rs422 S Tx-S : %1 127.0.0.3V2 C0 4A 0A "_s.arg(hex(linkPort))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.replyAwaited(); }));
+    EXPECT_EQ(slave->messagesReceived(), 1);
+    EXPECT_EQ(master->messagesReceived(), 0);
+}
+
+TEST_F(UdpLinksTest, AUnitHeardOnTheLinkEndsTheSilenceAndDisarmsTheReplyWatch)
+{
+    startUnits(false);
+    ASSERT_TRUE(discoverUnits(1, 0));
+    host.reset();
+    master.reset();
+    for (int tick = 0; tick < 49; ++tick)
+        watch.Timer();
+    links.Tx_udp("@ZRdev");
+    ASSERT_NE(links.target1(), 0);
+
+    sendLinkDatagram(masterAddress, "V2" + acknowledgement);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arrived.isEmpty(); }));
+    EXPECT_EQ(watch.comscheck(), 0);
+    EXPECT_EQ(links.target1(), 0);
+    monitor.setShowing(true);
+    watch.Timer();
+    monitor.lines().flush();
+    EXPECT_EQ(monitor.lines().rowCount(), 0) << "no poll on the tick after the answer";
+}
+
+TEST_F(UdpLinksTest, OverlongMessagesAndCommandsAreWarnedOfAndSentAllTheSame)
+{
+    startUnits(false);
+    ASSERT_TRUE(discoverUnits(1, 0));
+    host.reset();
+    master.reset();
+    QUdpSocket unit;
+    ASSERT_TRUE(unit.bind(masterAddress, linkPort, QAbstractSocket::ReuseAddressHint));
+
+    const QByteArray longMessage(1501, '\x01');
+    links.v2write(longMessage);
+    EXPECT_EQ(dialogs.messages, QStringList{u" UDP Datagram to Log"_s});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit.hasPendingDatagrams(); }));
+    EXPECT_EQ(unit.receiveDatagram().data(), "V2" + longMessage);
+
+    // The command, and then the whole broadcast twelve bytes longer, are each too long.
+    EXPECT_TRUE(links.macwrite(QByteArray(301, 'c'), 0));
+    EXPECT_EQ(dialogs.messages, QStringList(3, u" UDP Datagram to Log"_s));
+}
+
 TEST_F(UdpLinksTest, OnlyASelectedUnitsOwnAnswerEndsItsWait)
 {
     startUnits();

@@ -1,0 +1,381 @@
+#include "configstore.h"
+#include "deviceprotocol.h"
+#include "layouttransfer.h"
+#include "manualtickclock.h"
+#include "messagesender.h"
+#include "replywaits.h"
+#include "scripteddialogs.h"
+#include "stemlayout.h"
+#include "trafficmonitor.h"
+#include "v2sr.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Sends as the real path does as far as the transfer can tell: every message arms the
+// master's wait.
+class RecordingSender final : public MessageSender
+{
+public:
+    explicit RecordingSender(ReplyWaits &waits) : m_waits(waits) {}
+    void v2write(const QByteArray &message) override
+    {
+        sent.append(message);
+        m_waits.setWaitack(ReplyWaits::armed);
+    }
+    QList<QByteArray> sent;
+
+private:
+    ReplyWaits &m_waits;
+};
+
+QByteArray framed(const char *hex, QByteArrayView text = {})
+{
+    QByteArray message = QByteArray::fromHex(hex) + text.toByteArray();
+    v2sr::appendsum(message);
+    return message;
+}
+
+QByteArray repeated(int count, char byte)
+{
+    return QByteArray(count, byte);
+}
+
+class LayoutTransferTest : public ::testing::Test
+{
+protected:
+    // A stem of `tracks` tracks from track 1 on O/P#1, slot 1 on unit #1, its track
+    // names T1, T2, ...
+    void addStem(const QString &name, int tracks, const QString &port = u"O/P#1"_s)
+    {
+        QStringList trackNames;
+        for (int track = 1; track <= tracks; ++track)
+            trackNames.append(u"T"_s + QString::number(track));
+        StemTableModel &table = layout.table();
+        const int row = table.appendRow();
+        table.setCell(row, StemTableModel::t_name, name);
+        table.setCell(row, StemTableModel::t_vk1, u"1"_s);
+        table.setCell(row, StemTableModel::t_tracks, trackNames.join(u','));
+        table.setCell(row, StemTableModel::t_len, QString::number(tracks));
+        table.setCell(row, StemTableModel::t_start, u"1"_s);
+        table.setCell(row, StemTableModel::t_port, port);
+    }
+
+    // Beats until the transfer is idle again, answering every message at once; the
+    // messages it sent.
+    QList<QByteArray> runAnswered(int limit = 2000)
+    {
+        for (int beat = 0; beat < limit; ++beat) {
+            transfer.Timer();
+            clock.advance(3);
+            waits.clear();
+            if (transfer.commsmode() == LayoutTransfer::idle)
+                break;
+        }
+        return sender.sent;
+    }
+
+    QTemporaryDir folder;
+    ConfigStore config{folder.path()};
+    StemLayout layout{config};
+    ReplyWaits waits;
+    RecordingSender sender{waits};
+    TrafficMonitor monitor;
+    DeviceProtocol protocol{monitor, sender};
+    ManualTickClock clock;
+    ScriptedDialogs dialogs;
+    LayoutTransfer transfer{layout, sender, protocol, waits, monitor, clock, dialogs};
+};
+
+// What a write of one 12-track stem on O/P#1 sends, up to the stem-name lists.
+QList<QByteArray> twelveTrackHead()
+{
+    return {
+        framed("C04A"),
+        framed("03B1021800"),
+        framed("C040"),
+        framed("C943 00 0102030405060708"),
+        framed("C943 08 090A0B0C00000000"),
+        framed("C947 00 0100000000000000"),
+        framed("C947 08 0000000000000000"),
+        framed("C948 00 0000000000000000"),
+        framed("C948 08 0000000000000000"),
+    };
+}
+
+// A message of the bytes given in hexadecimal, then `more`, with its checksum.
+QByteArray message(const char *hex, const QByteArray &more)
+{
+    QByteArray bytes = QByteArray::fromHex(hex) + more;
+    v2sr::appendsum(bytes);
+    return bytes;
+}
+
+QList<QByteArray> stemNames(int count, int offset, const char *name)
+{
+    QList<QByteArray> messages;
+    for (int entry = 0; entry < count; ++entry)
+        messages.append(message("C941", char(entry + offset) + QByteArray(name)));
+    return messages;
+}
+
+QList<QByteArray> trackNames(int count, int offset)
+{
+    QList<QByteArray> messages;
+    for (int entry = 0; entry < count; ++entry)
+        messages.append(
+            message("C942", char(entry + offset) +
+                                (u"T"_s + QString::number(entry + 1)).toLatin1().leftJustified(8)));
+    return messages;
+}
+
+// The safe and print-master bitmaps and the links of a layout without marks or
+// continuation rows.
+QList<QByteArray> tail()
+{
+    QList<QByteArray> messages;
+    for (const char *kind : {"C944", "C945"}) {
+        for (const int offset : {0, 8, 16})
+            messages.append(message(kind, char(offset) + repeated(8, 0)));
+    }
+    for (const int offset : {0, 8})
+        messages.append(message("C949", char(offset) + repeated(8, 0)));
+    return messages;
+}
+
+TEST_F(LayoutTransferTest, ATwelveTrackStemIsWrittenMessageByMessage)
+{
+    addStem(u"Dialogue"_s, 12);
+    transfer.kwrite(false);
+    const QList<QByteArray> sent = runAnswered();
+
+    QList<QByteArray> expected = twelveTrackHead();
+    expected += stemNames(12, 0, "Dialogue");
+    expected += trackNames(12, 0);
+    expected += tail();
+    expected.append(framed("C046"));
+    ASSERT_EQ(sent.size(), expected.size());
+    for (qsizetype index = 0; index < sent.size(); ++index)
+        EXPECT_EQ(sent.at(index).toHex(' '), expected.at(index).toHex(' ')) << index;
+    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+    EXPECT_EQ(transfer.ecount(), 0);
+}
+
+TEST_F(LayoutTransferTest, WithTwoProtoolsThePort2ListsAndTheFinalConfigurationWriteFollow)
+{
+    addStem(u"Dialogue"_s, 12);
+    addStem(u"Music"_s, 2, u"O/P#2 (I/P)"_s);
+    layout.table().setCell(1, StemTableModel::t_vk1, u"2"_s);
+    layout.setCbop2(true);
+    transfer.kwrite(false);
+    const QList<QByteArray> sent = runAnswered();
+
+    QList<QByteArray> expected = twelveTrackHead();
+    // The second row: tracks 1 and 2 of O/P#2 are 129 and 130.
+    expected.insert(5, framed("C943 10 8182000000000000"));
+    expected[6 + 0] = framed("C947 00 0102000000000000");
+    expected += stemNames(12, 0, "Dialogue");
+    expected += stemNames(2, 128, "Music   ");
+    expected += trackNames(12, 0);
+    expected += trackNames(2, 128);
+    expected += tail();
+    expected.append(framed("03B1021801"));
+    expected.append(framed("C046"));
+    ASSERT_EQ(sent.size(), expected.size());
+    for (qsizetype index = 0; index < sent.size(); ++index)
+        EXPECT_EQ(sent.at(index).toHex(' '), expected.at(index).toHex(' ')) << index;
+}
+
+TEST_F(LayoutTransferTest, ATrackNamePhaseEndsAtItsFirstEmptyName)
+{
+    addStem(u"Fx"_s, 4);
+    layout.table().setCell(0, StemTableModel::t_tracks, u"A,B,,D"_s);
+    transfer.kwrite(false);
+    QList<QByteArray> trackMessages;
+    for (const QByteArray &message : runAnswered()) {
+        if (message.startsWith(QByteArray::fromHex("C942")))
+            trackMessages.append(message);
+    }
+    ASSERT_EQ(trackMessages.size(), 2);
+    EXPECT_EQ(trackMessages.at(1).mid(2, 9), QByteArray("\x01"
+                                                        "B       ",
+                                                        9));
+}
+
+TEST_F(LayoutTransferTest, EachStepWaitsForTheReplyAndOneMessageGoesOutPerTick)
+{
+    addStem(u"Dx"_s, 2);
+    transfer.kwrite(false);
+    transfer.Timer();
+    ASSERT_EQ(sender.sent.size(), 1);
+    for (int beat = 0; beat < 10; ++beat) {
+        clock.advance(3);
+        transfer.Timer();
+    }
+    EXPECT_EQ(sender.sent.size(), 1) << "no step while the reply is awaited";
+    waits.clear();
+    transfer.Timer();
+    ASSERT_EQ(sender.sent.size(), 2);
+    EXPECT_EQ(sender.sent.last(), framed("03B1021800"));
+    waits.clear();
+    transfer.Timer();
+    EXPECT_EQ(sender.sent.size(), 3);
+    transfer.Timer();
+    EXPECT_EQ(sender.sent.size(), 3);
+}
+
+TEST_F(LayoutTransferTest, WriteRefusesAnEmptyTableAndWhatTheMessagesCannotCarry)
+{
+    transfer.kwrite(false);
+    EXPECT_EQ(dialogs.messages, QStringList{u"No Stems defined"_s});
+    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+
+    addStem(u"Dx"_s, 2);
+    layout.table().setCell(0, StemTableModel::t_vk1, u"17"_s);
+    transfer.kwrite(false);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages.last().startsWith(u"The layout cannot be written to the units:\n"
+                                                   "Row 1 (Dx): "_s))
+        << qPrintable(dialogs.messages.last());
+    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+    EXPECT_TRUE(sender.sent.isEmpty());
+}
+
+TEST_F(LayoutTransferTest, OnTheSerialLineLongTrackNamesAreRefused)
+{
+    addStem(u"Dx"_s, 2);
+    layout.table().setCell(0, StemTableModel::t_tracks, u"Left,Dialogue-L"_s);
+    transfer.kwrite(false);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << "a datagram carries the name whole";
+    transfer.abort();
+
+    transfer.kwrite(true);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages.first(),
+              u"The layout cannot be written to the units:\nRow 1 (Dx): the track names "
+              "\"Dialogue-L\" are longer than 8 characters, which the serial line cannot "
+              "carry."_s);
+    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+}
+
+TEST_F(LayoutTransferTest, ASilentUnitStopsTheWriteAfterFiveSecondsAndRestartBeginsAgain)
+{
+    addStem(u"Dx"_s, 2);
+    transfer.kwrite(false);
+    transfer.Timer();
+    transfer.Timer();
+    ASSERT_EQ(sender.sent.size(), 1);
+    dialogs.cautionAnswers = {CautionAnswer::Action};
+    clock.advance(LayoutTransfer::transferReplyTicks);
+    transfer.Timer();
+    EXPECT_TRUE(dialogs.cautionRequests.isEmpty()) << "300 ticks are still within the wait";
+
+    clock.advance(1);
+    transfer.Timer();
+    ASSERT_EQ(dialogs.cautionRequests.size(), 1);
+    const CautionRequest &request = dialogs.cautionRequests.first();
+    EXPECT_EQ(request.message, u"Communications error do you want to restart"_s);
+    EXPECT_EQ(request.explanation,
+              u"Check that this computer is on the Same Subnet as the VK-1/2/3's "_s);
+    EXPECT_EQ(request.actionCaption, u"Restart"_s);
+    EXPECT_EQ(request.alternateCaption, u"Abort"_s);
+    EXPECT_TRUE(request.cancelCaption.isEmpty());
+    EXPECT_EQ(transfer.ecount(), 1);
+    // Restart sends the connection test again on the same tick.
+    ASSERT_EQ(sender.sent.size(), 2);
+    EXPECT_EQ(sender.sent.last(), framed("C04A"));
+
+    const QList<QByteArray> sent = runAnswered();
+    EXPECT_EQ(sent.last(), framed("C046"));
+    EXPECT_EQ(transfer.ecount(), 1);
+}
+
+TEST_F(LayoutTransferTest, AbortStopsAtOnceAndTheNextTickHidesTheWheel)
+{
+    addStem(u"Dx"_s, 2);
+    transfer.kwrite(false);
+    for (int beat = 0; beat < 3; ++beat) {
+        transfer.Timer();
+        waits.clear();
+    }
+    ASSERT_TRUE(transfer.wheelShown());
+    waits.setWaitack(ReplyWaits::armed);
+    transfer.abort();
+    EXPECT_FALSE(waits.replyAwaited());
+    int idleTicks = 0;
+    QObject::connect(&transfer, &LayoutTransfer::idleTick, [&] { ++idleTicks; });
+    transfer.Timer();
+    EXPECT_FALSE(transfer.wheelShown());
+    EXPECT_EQ(idleTicks, 1);
+    clock.advance(1000);
+    transfer.Timer();
+    EXPECT_TRUE(dialogs.cautionRequests.isEmpty());
+}
+
+TEST_F(LayoutTransferTest, AnAbortAnswerLeavesTheTransferStopped)
+{
+    addStem(u"Dx"_s, 2);
+    transfer.kwrite(false);
+    transfer.Timer();
+    dialogs.cautionAnswers = {CautionAnswer::Alternate};
+    clock.advance(LayoutTransfer::transferReplyTicks + 1);
+    transfer.Timer();
+    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+    EXPECT_EQ(sender.sent.size(), 1);
+}
+
+TEST_F(LayoutTransferTest, RowsDeletedDuringTheWriteEndTheRowWalk)
+{
+    for (int stem = 0; stem < 4; ++stem)
+        addStem(u"S"_s + QString::number(stem), 2);
+    transfer.kwrite(false);
+    for (int beat = 0; beat < 5; ++beat) {
+        transfer.Timer();
+        waits.clear();
+    }
+    ASSERT_EQ(transfer.commsmode(), 4);
+    layout.table().removeAllRows();
+    const QList<QByteArray> sent = runAnswered();
+    EXPECT_EQ(sent.last(), framed("C046"));
+    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+}
+
+TEST_F(LayoutTransferTest, ARestartWithAnEmptyTableEndsWithoutSendingALayout)
+{
+    transfer.kread();
+    transfer.Timer();
+    transfer.Timer();
+    ASSERT_EQ(sender.sent.size(), 1);
+    dialogs.cautionAnswers = {CautionAnswer::Action};
+    clock.advance(LayoutTransfer::transferReplyTicks + 1);
+    transfer.Timer();
+    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+    EXPECT_EQ(sender.sent.size(), 1);
+}
+
+TEST_F(LayoutTransferTest, AReadSendsEveryRequestInOrder)
+{
+    addStem(u"Dx"_s, 2);
+    transfer.kread();
+    EXPECT_EQ(layout.table().rowCount(), 0);
+    const QList<QByteArray> sent = runAnswered(1000);
+    QList<QByteArray> expected;
+    for (int row = 0; row < 16; ++row)
+        expected.append(message("C151", QByteArray(1, char(row * 16))));
+    expected.append(framed("C053"));
+    expected.append(framed("C054"));
+    for (int track = 0; track < 256; ++track)
+        expected.append(message("C152", QByteArray(1, char(track))));
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+    EXPECT_TRUE(transfer.wheelShown()) << "until the next idle tick";
+    transfer.Timer();
+    EXPECT_FALSE(transfer.wheelShown());
+}
+
+} // namespace
