@@ -144,6 +144,48 @@ TEST_F(UdpLinksTest, DiscoveryListsMasterAndSlaveAndBindsTheLinkForBoth)
     EXPECT_EQ(lines.at(0), u"Data Received"_s);
 }
 
+TEST_F(UdpLinksTest, ATwinWithTheMacInSmallLettersAndAMalformedReplyAreTakenAsTheyCome)
+{
+    startUnits();
+    UnitConfig twinConfig = master->config();
+    twinConfig.bindAddress = QHostAddress(u"127.0.0.4"_s);
+    twinConfig.quirks.lowerCaseMac = true;
+    SimulatedUnit twin(twinConfig);
+    ASSERT_TRUE(twin.start());
+    host->addUnit(&twin);
+    ASSERT_TRUE(twin.discoveryReply().contains("00 50 c2 b4 a0 01"));
+
+    table.discover();
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(strangerAddress, 0));
+    stranger.writeDatagram("*ZRdev,VE-3", computer, endpoints.replyPort);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines().count(u"Data Received"_s) == 4; }));
+    EXPECT_EQ(table.list(0).rowCount(), 1) << "the twin is the same unit";
+    ASSERT_EQ(table.list(1).rowCount(), 2);
+    const int malformed = table.list(1).cell(0, DeviceListModel::Device) == u"VE-3"_s ? 0 : 1;
+    EXPECT_EQ(table.list(1).cell(malformed, DeviceListModel::IpAddress), u"127.0.0.9"_s);
+    EXPECT_EQ(table.list(1).cell(malformed, DeviceListModel::MacAddress), QString());
+    EXPECT_EQ(twin.violations(), 0);
+}
+
+TEST_F(UdpLinksTest, RepliesWithASmallPrefixAndPaddingAreCutToTheirMessage)
+{
+    host = std::make_unique<SimulatorHost>(endpoints.managementPort);
+    ASSERT_TRUE(host->start());
+    UnitConfig config = unitConfig(masterAddress, true, QByteArray::fromHex("0050C2B4A001"));
+    config.quirks.lowerCasePrefix = true;
+    config.quirks.replyPadding = 30;
+    master = std::make_unique<SimulatedUnit>(config);
+    ASSERT_TRUE(master->start());
+    host->addUnit(master.get());
+    ASSERT_TRUE(discoverUnits(1, 0));
+
+    links.v2write(connectionTest);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.replyAwaited(); }));
+    ASSERT_EQ(arrived.size(), 1);
+    EXPECT_EQ(arrived.first(), QByteArray::fromHex("D14A011C") + QByteArray(16, '\0'));
+}
+
 TEST_F(UdpLinksTest, AMessageGoesToTheSlaveThenTheMasterAndEachReplyEndsItsWait)
 {
     startUnits();
