@@ -1,0 +1,312 @@
+#include "configstore.h"
+#include "fixednetworkinterfacelist.h"
+#include "fixedserialportlist.h"
+#include "loopbackendpoints.h"
+#include "manualheartbeat.h"
+#include "manualtickclock.h"
+#include "scripteddialogs.h"
+#include "simulatedunit.h"
+#include "simulatorhost.h"
+#include "v2sr.h"
+#include "workspace.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Tracks numbered from 1 on, as the editor numbers them.
+const QStringList musicAndEffects{
+    u"Music Stem\tMx\tStem 1\tStem 3\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s,
+    u"Effects Stem\tFx\tStem 2\tStem 4\t1\tL,R\tStereo\t2\t3\tS.Safe\t\tO/P#1"_s,
+    u"Composite\tComp\t\t\t3\tL,C,R\tLCR\t3\t5\tS.Safe\tPM\tO/P#1"_s,
+};
+
+// The program's logic on loopback beside simulated units, its heartbeat beaten by hand
+// and every reply awaited before the next beat, as the real timer would find it.
+class LayoutTransferEndToEnd : public ::testing::Test
+{
+protected:
+    LayoutTransferEndToEnd()
+    {
+        workspace.open();
+        // A first run says the settings file is missing; that is not what is tested.
+        dialogs.messages.clear();
+        heartbeat.beat();
+    }
+
+    ~LayoutTransferEndToEnd() override
+    {
+        int violations = host ? host->violations() : 0;
+        for (const auto &unit : units)
+            violations += unit->violations();
+        EXPECT_EQ(violations, 0);
+    }
+
+    SimulatedUnit &addUnit(const QString &address, bool master, FaultConfig faults = {})
+    {
+        if (!host) {
+            host = std::make_unique<SimulatorHost>(workspace.endpoints().managementPort);
+            EXPECT_TRUE(host->start());
+        }
+        UnitConfig config;
+        config.bindAddress = QHostAddress(address);
+        config.discoveryPort = workspace.endpoints().managementPort;
+        config.replyPort = workspace.endpoints().replyPort;
+        config.linkPort = linkPort;
+        config.master = master;
+        config.mac = QByteArray::fromHex(master ? "0050C2B4A001" : "0050C2B4A002");
+        config.faults = faults;
+        units.push_back(std::make_unique<SimulatedUnit>(config));
+        EXPECT_TRUE(units.back()->start());
+        host->addUnit(units.back().get());
+        return *units.back();
+    }
+
+    void discover(int masters, int slaves)
+    {
+        workspace.deviceTable().discover();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return workspace.deviceTable().list(0).rowCount() == masters &&
+                   workspace.deviceTable().list(1).rowCount() == slaves;
+        }));
+    }
+
+    // Loads rows and starts watching what goes out.
+    void load(const QStringList &rows, bool twoPorts)
+    {
+        workspace.trafficMonitor().setShowing(true);
+        workspace.trafficMonitor().Clearall();
+        for (const QString &row : rows)
+            workspace.stemTable().Rowadd(row);
+        workspace.layout().setCbop2(twoPorts);
+    }
+
+    // Beats until the transfer is idle and its last message answered, waiting for the
+    // replies between beats; false when a reply does not come.
+    bool runTransfer(int beats = 2000)
+    {
+        for (int beat = 0; beat < beats; ++beat) {
+            heartbeat.beat();
+            if (!QTest::qWaitFor([&] { return !workspace.replyWaits().replyAwaited(); }, 2000))
+                return false;
+            clock.advance(3);
+            if (workspace.transfer().commsmode() == LayoutTransfer::idle)
+                return true;
+        }
+        return false;
+    }
+
+    // What the traffic monitor showed going out, oldest first.
+    QStringList sent()
+    {
+        TrafficLogModel &lines = workspace.trafficMonitor().lines();
+        lines.flush();
+        QStringList out;
+        for (int row = lines.rowCount() - 1; row >= 0; --row) {
+            if (!lines.line(row).startsWith(u"Rx-"_s))
+                out.append(lines.line(row).trimmed());
+        }
+        return out;
+    }
+
+    QTemporaryDir folder;
+    ConfigStore config{folder.path()};
+    ScriptedDialogs dialogs;
+    ManualTickClock clock;
+    ManualHeartbeat heartbeat;
+    FixedSerialPortList serialPorts;
+    FixedNetworkInterfaceList interfaces;
+    Workspace workspace{config, Platform{dialogs, clock, heartbeat, serialPorts, interfaces,
+                                         loopbackEndpoints(), folder.path()}};
+    quint16 linkPort = freeUdpPort();
+    std::unique_ptr<SimulatorHost> host;
+    std::vector<std::unique_ptr<SimulatedUnit>> units;
+};
+
+TEST_F(LayoutTransferEndToEnd, TheTwelveTrackExampleReachesTheUnitByteForByte)
+{
+    SimulatedUnit &unit = addUnit(u"127.0.0.2"_s, true);
+    discover(1, 0);
+    load({u"Dialogue\tDx\tStem 1\t\t1\tA,B,C,D,E,F,G,H,I,J,K,L\tUser\t12\t1\t\t\tO/P#1"_s}, false);
+    workspace.kwrite();
+    ASSERT_TRUE(runTransfer());
+
+    QStringList expected{u"C0 4A 0A"_s,
+                         u"03 B1 02 18 00 CE"_s,
+                         u"C0 40 00"_s,
+                         u"C9 43 00 01 02 03 04 05 06 07 08 30"_s,
+                         u"C9 43 08 09 0A 0B 0C 00 00 00 00 3E"_s,
+                         u"C9 47 00 01 00 00 00 00 00 00 00 11"_s,
+                         u"C9 47 08 00 00 00 00 00 00 00 00 18"_s,
+                         u"C9 48 00 00 00 00 00 00 00 00 00 11"_s,
+                         u"C9 48 08 00 00 00 00 00 00 00 00 19"_s};
+    for (int entry = 0; entry < 12; ++entry) {
+        QByteArray message = QByteArray::fromHex("C941") + char(entry) + "Dx      ";
+        v2sr::appendsum(message);
+        expected.append(QString::fromLatin1(message.toHex(' ').toUpper()));
+    }
+    for (int entry = 0; entry < 12; ++entry) {
+        QByteArray message = QByteArray::fromHex("C942") + char(entry) +
+                             QByteArray(1, char('A' + entry)) + "       ";
+        v2sr::appendsum(message);
+        expected.append(QString::fromLatin1(message.toHex(' ').toUpper()));
+    }
+    for (const char *kind : {"C944", "C945"}) {
+        for (const int offset : {0, 8, 16}) {
+            QByteArray message = QByteArray::fromHex(kind) + char(offset) + QByteArray(8, '\0');
+            v2sr::appendsum(message);
+            expected.append(QString::fromLatin1(message.toHex(' ').toUpper()));
+        }
+    }
+    expected += {u"C9 49 00 00 00 00 00 00 00 00 00 12"_s, u"C9 49 08 00 00 00 00 00 00 00 00 1A"_s,
+                 u"C0 46 06"_s};
+    EXPECT_EQ(sent(), expected);
+    EXPECT_EQ(unit.messagesReceived(), expected.size());
+    EXPECT_EQ(unit.layout().summary().first(),
+              u"row 1 \"Dx\": tracks 1,2,3,4,5,6,7,8,9,10,11,12 (A,B,C,D,E,F,G,H,I,J,K,L)"_s);
+    EXPECT_TRUE(workspace.transfer().wheelShown());
+    heartbeat.beat();
+    EXPECT_FALSE(workspace.transfer().wheelShown()) << "the next idle tick hides the wheel";
+}
+
+TEST_F(LayoutTransferEndToEnd, AMasterSlavePairHoldsTheSameLayoutAndEveryStepWaitsForBoth)
+{
+    SimulatedUnit &master = addUnit(u"127.0.0.2"_s, true);
+    // The slave answers late: the next message must wait for it too.
+    SimulatedUnit &slave = addUnit(u"127.0.0.3"_s, false, FaultConfig{.delayMs = 5});
+    discover(1, 1);
+    load(musicAndEffects, false);
+    workspace.kwrite();
+    ASSERT_TRUE(runTransfer());
+
+    const int messages = int(sent().size());
+    EXPECT_EQ(master.messagesReceived(), messages);
+    EXPECT_EQ(slave.messagesReceived(), messages);
+    EXPECT_EQ(master.layout().summary(), slave.layout().summary());
+    EXPECT_EQ(
+        master.layout().summary().mid(0, 3),
+        (QStringList{u"row 1 \"Mx\": tracks 1,2 (L,R)"_s, u"row 2 \"Fx\": tracks 3,4 (L,R), safe"_s,
+                     u"row 3 \"Comp\": tracks 5,6,7 (L,C,R), safe, print master"_s}));
+}
+
+TEST_F(LayoutTransferEndToEnd, ObjectStemsContinuationRowsAndBothPortsArriveWhole)
+{
+    SimulatedUnit &unit = addUnit(u"127.0.0.2"_s, true);
+    discover(1, 0);
+    load({u"Dialogue\tDx\tStem 1\tStem 2\t2\tL,C,R,Ls,Rs,LFE\t5.1\t6\t1\t\t\tO/P#1"_s,
+          u"Objects\tOb\tStem 2\tStem 1\t0\tO1,O2,O3,O4,O5,O6,O7,O8,O9,O10,O11,O12,O13,O14,"
+          "O15,O16\tO\t40\t1\tS.Safe\t\tO/P#2 (I/P)"_s,
+          u"* Objects *\tOb1\tStem 3\tStem 3\t6\t\t\t16\t17\t\tPM\tO/P#2 (I/P)"_s,
+          u"* Objects *\tOb2\tStem 4\tStem 4\t6\t\t\t8\t33\t\tPM\tO/P#2 (I/P)"_s},
+         true);
+    workspace.kwrite();
+    ASSERT_TRUE(dialogs.messages.isEmpty()) << qPrintable(dialogs.messages.join(u'\n'));
+    ASSERT_TRUE(runTransfer());
+
+    const auto numbers = [](int first, int last) {
+        QStringList list;
+        for (int track = first; track <= last; ++track)
+            list.append(QString::number(track));
+        return list.join(u',');
+    };
+    QStringList objectNames;
+    for (int object = 1; object <= 16; ++object)
+        objectNames.append(u"O"_s + QString::number(object));
+    // O/P#2's tracks are 128 up; the safe mark covers the whole object stem.
+    EXPECT_EQ(unit.layout().summary(),
+              (QStringList{
+                  u"row 1 \"Dx\": tracks 1,2,3,4,5,6 (L,C,R,Ls,Rs,LFE)"_s,
+                  u"row 2 \"Ob\": tracks %1 (%2), safe, continued in row 3"_s.arg(
+                      numbers(129, 144), objectNames.join(u',')),
+                  u"row 3 \"Ob1\": tracks %1 (%2), safe, print master, continued in row 4"_s.arg(
+                      numbers(145, 160), QString(15, u',')),
+                  u"row 4 \"Ob2\": tracks %1 (%2), safe, print master"_s.arg(numbers(161, 168),
+                                                                             QString(7, u',')),
+                  u"unit #1 slots: 1->row 1, 2->row 2, 3->row 3, 4->row 4"_s,
+                  u"unit #2 slots: 1->row 2, 2->row 1, 3->row 3, 4->row 4"_s,
+                  u"configuration block 2 address 24 = 1"_s,
+              }));
+    EXPECT_EQ(unit.layout().configuration(2, 24), std::optional<quint8>(1));
+    EXPECT_TRUE(sent().contains(u"03 B1 02 18 01 CF"_s));
+    EXPECT_EQ(sent().last(), u"C0 46 06"_s);
+}
+
+TEST_F(LayoutTransferEndToEnd, ASilentUnitDrawsTheTimeoutAndRestartCompletesTheWrite)
+{
+    SimulatedUnit &unit = addUnit(u"127.0.0.2"_s, true, FaultConfig{.dropNth = 6});
+    discover(1, 0);
+    load(musicAndEffects, false);
+    dialogs.cautionAnswers = {CautionAnswer::Action};
+    workspace.kwrite();
+    // Up to the message whose reply never comes; the clock stands at its sending.
+    for (int beat = 0; beat < 10; ++beat) {
+        heartbeat.beat();
+        if (!QTest::qWaitFor([&] { return !workspace.replyWaits().replyAwaited(); }, 300))
+            break;
+        clock.advance(3);
+    }
+    ASSERT_TRUE(workspace.replyWaits().replyAwaited());
+    clock.advance(LayoutTransfer::transferReplyTicks);
+    heartbeat.beat();
+    EXPECT_TRUE(dialogs.cautionRequests.isEmpty());
+    clock.advance(1);
+    heartbeat.beat();
+    ASSERT_EQ(dialogs.cautionRequests.size(), 1);
+    EXPECT_EQ(workspace.transfer().ecount(), 1);
+    EXPECT_EQ(sent().last(), u"C0 4A 0A"_s) << "Restart begins again with the test";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.replyWaits().replyAwaited(); }));
+    ASSERT_TRUE(runTransfer());
+    EXPECT_EQ(sent().last(), u"C0 46 06"_s);
+    EXPECT_EQ(unit.layout().summary().first(), u"row 1 \"Mx\": tracks 1,2 (L,R)"_s);
+}
+
+TEST_F(LayoutTransferEndToEnd, TestWithoutAReplyIsCountedAfterASecondWithoutADialog)
+{
+    addUnit(u"127.0.0.2"_s, true, FaultConfig{.dropNth = 1});
+    discover(1, 0);
+    workspace.sendConnectionTest();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units.front()->messagesReceived() == 1; }));
+    QTest::qWait(50);
+    ASSERT_TRUE(workspace.replyWaits().replyAwaited());
+    clock.advance(LayoutTransfer::idleReplyTicks + 1);
+    heartbeat.beat();
+    EXPECT_EQ(workspace.trafficMonitor().noAckCount(), 1);
+    EXPECT_TRUE(dialogs.cautionRequests.isEmpty());
+}
+
+TEST_F(LayoutTransferEndToEnd, AWrittenLayoutReadsBackIntoTheTable)
+{
+    addUnit(u"127.0.0.2"_s, true);
+    discover(1, 0);
+    load(musicAndEffects, false);
+    workspace.kwrite();
+    ASSERT_TRUE(runTransfer());
+
+    workspace.transfer().kread();
+    ASSERT_TRUE(runTransfer());
+    const StemTableModel &table = workspace.stemTable();
+    ASSERT_EQ(table.rowCount(), 3);
+    const QList<QStringList> expected{
+        {u"Mx"_s, u"1"_s, u"2"_s, u"L,R"_s, u""_s, u""_s},
+        {u"Fx"_s, u"3"_s, u"2"_s, u"L,R"_s, u"S.Safe"_s, u""_s},
+        {u"Comp"_s, u"5"_s, u"3"_s, u"L,C,R"_s, u"S.Safe"_s, u"PM"_s},
+    };
+    for (int row = 0; row < 3; ++row) {
+        QStringList cells;
+        for (const int column :
+             {StemTableModel::t_name, StemTableModel::t_start, StemTableModel::t_len,
+              StemTableModel::t_tracks, StemTableModel::t_ssafe, StemTableModel::t_pmast})
+            cells.append(table.cell(row, column));
+        EXPECT_EQ(cells, expected.at(row)) << row;
+        EXPECT_EQ(table.cell(row, StemTableModel::t_desc), QString());
+    }
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "mainwindow.h"
+#include "testworld.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString oneStem = u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s;
+
+// A unit that is selected but never answers: nothing listens on its address.
+void selectSilentUnit(TestWorld &world)
+{
+    world.workspace().deviceTable().Udpparse(
+        u"*ZRdev,VK-2,b:1,Quiet,1,m:00 50 C2 B4 A0 0F,M,1,p:%1"_s
+            .arg(QString::number(freeUdpPort(), 16))
+            .toLatin1(),
+        u"127.0.0.2"_s);
+    ASSERT_TRUE(world.workspace().links().fconnected(0));
+}
+
+TEST(TransferControls, TheKeysAreThereAndReadStaysHidden)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    EXPECT_EQ(window.kwrite().text(), u"Write"_s);
+    EXPECT_EQ(window.kwrite().toolTip(), u"Write layout to VK-1/2"_s);
+    EXPECT_EQ(window.kread().text(), u"Read"_s);
+    EXPECT_EQ(window.kread().toolTip(), u"Read layout to VK-1/2"_s);
+    EXPECT_FALSE(window.kread().isVisible());
+    EXPECT_FALSE(window.kread().isEnabled());
+    EXPECT_EQ(window.abortButton().text(), u"Abort"_s);
+    EXPECT_FALSE(window.pwheel().isVisible());
+    EXPECT_EQ(window.ecount().text(), u"0"_s);
+    EXPECT_NE(window.findChild<QLabel *>(u"Label3"_s), nullptr);
+    EXPECT_EQ(window.findChild<QLabel *>(u"Label3"_s)->text(), u"Error v "_s);
+}
+
+TEST(TransferControls, WriteWithNoStemsSaysSo)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    world.dialogs.messages.clear();
+    QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
+    EXPECT_EQ(world.dialogs.messages, QStringList{u"No Stems defined"_s});
+    EXPECT_EQ(world.workspace().transfer().commsmode(), LayoutTransfer::idle);
+}
+
+TEST(TransferControls, TheWheelTurnsWhileAWriteRunsAndStopsAfterIt)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    world.workspace().stemTable().Rowadd(oneStem);
+    QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
+    world.heartbeat.beat(3);
+    EXPECT_TRUE(window.pwheel().isVisible());
+    for (int beat = 0; beat < 200 && world.workspace().transfer().commsmode() != 0; ++beat)
+        world.heartbeat.beat();
+    EXPECT_EQ(world.workspace().transfer().commsmode(), LayoutTransfer::idle);
+    world.heartbeat.beat();
+    EXPECT_FALSE(window.pwheel().isVisible());
+}
+
+TEST(TransferControls, ATimeoutCountsAndAbortStopsTheWriteAtOnce)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    world.heartbeat.beat();
+    selectSilentUnit(world);
+    world.workspace().stemTable().Rowadd(oneStem);
+    world.dialogs.cautionAnswers = {CautionAnswer::Action};
+    QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
+    world.heartbeat.beat();
+    ASSERT_TRUE(world.workspace().replyWaits().replyAwaited());
+    world.clock.advance(LayoutTransfer::transferReplyTicks + 1);
+    world.heartbeat.beat();
+    ASSERT_EQ(world.dialogs.cautionRequests.size(), 1);
+    EXPECT_EQ(window.ecount().text(), u"1"_s);
+
+    // Restart is under way again; Abort ends it and the next tick stops the wheel.
+    world.heartbeat.beat(3);
+    QTest::mouseClick(&window.abortButton(), Qt::LeftButton);
+    EXPECT_FALSE(world.workspace().replyWaits().replyAwaited());
+    world.heartbeat.beat();
+    EXPECT_FALSE(window.pwheel().isVisible());
+    world.clock.advance(1000);
+    world.heartbeat.beat();
+    EXPECT_EQ(world.dialogs.cautionRequests.size(), 1);
+
+    // A new write starts its count from 0.
+    QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
+    EXPECT_EQ(window.ecount().text(), u"0"_s);
+}
+
+} // namespace
