@@ -4,3 +4,4 @@
 void measureTrafficMonitor();
 void measureLayoutEncoding();
 void measureEditor();
+void measureLayoutTransfer();

@@ -1,6 +1,6 @@
 // Prints what the traffic monitor costs with its window shown, how long the layout
-// encoders take, and what the editor's costliest edits cost beside a floor. Run by hand; not part
-// of the tests.
+// encoders take, what the editor's costliest edits cost beside a floor, and how closely
+// a layout write keeps to one message per heartbeat. Run by hand; not part of the tests.
 #include "benchmarks.h"
 
 #include <QApplication>
@@ -14,5 +14,6 @@ int main(int argc, char *argv[])
     measureTrafficMonitor();
     measureLayoutEncoding();
     measureEditor();
+    measureLayoutTransfer();
     return 0;
 }

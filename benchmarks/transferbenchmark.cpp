@@ -1,0 +1,127 @@
+// A full layout written to a simulated unit over loopback, paced by the real 50 ms
+// heartbeat: how close the write comes to one message per tick.
+#include "benchmarks.h"
+#include "configstore.h"
+#include "elapsedtickclock.h"
+#include "networkinterfacelist.h"
+#include "nodialogs.h"
+#include "serialportlist.h"
+#include "simulatedunit.h"
+#include "simulatorhost.h"
+#include "timerheartbeat.h"
+#include "workspace.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LoopbackOnly final : public NetworkInterfaceList
+{
+public:
+    QList<Interface> interfaces() const override
+    {
+        return {{u"lo"_s, QHostAddress(QHostAddress::LocalHost), 1}};
+    }
+    QHostAddress defaultAddress() const override { return QHostAddress(QHostAddress::LocalHost); }
+};
+
+class NoSerialPorts final : public SerialPortList
+{
+public:
+    QStringList portNames() const override { return {}; }
+};
+
+quint16 freePort()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::AnyIPv4, 0) ? probe.localPort() : 0;
+}
+
+// Sixteen stems of eight tracks, eight on each output port, every one marked and slotted.
+void fillFullLayout(Workspace &workspace)
+{
+    for (int row = 0; row < 16; ++row) {
+        const bool port2 = row >= 8;
+        QStringList channels;
+        for (int channel = 1; channel <= 8; ++channel)
+            channels.append(u"C%1"_s.arg(row * 8 + channel));
+        workspace.stemTable().Rowadd(
+            u"Stem %1\tS%1\tStem %2\tStem %2\t1\t%3\tObj\t8\t%4\tS.Safe\tPM\t%5"_s.arg(row)
+                .arg(row + 1)
+                .arg(channels.join(u','))
+                .arg((row % 8) * 8 + 1)
+                .arg(port2 ? StemTableModel::port2() : StemTableModel::port1()));
+    }
+    workspace.layout().setCbop2(true);
+}
+
+} // namespace
+
+void measureLayoutTransfer()
+{
+    QTemporaryDir folder;
+    ConfigStore config(folder.path());
+    NoDialogs dialogs;
+    ElapsedTickClock clock;
+    TimerHeartbeat heartbeat;
+    NoSerialPorts serialPorts;
+    LoopbackOnly interfaces;
+    NetworkEndpoints endpoints;
+    endpoints.broadcastAddress = QHostAddress(QHostAddress::LocalHost);
+    endpoints.managementPort = freePort();
+    endpoints.replyPort = freePort();
+    Workspace workspace(config, Platform{dialogs, clock, heartbeat, serialPorts, interfaces,
+                                         endpoints, folder.path()});
+
+    SimulatorHost host(endpoints.managementPort);
+    UnitConfig unitConfig;
+    unitConfig.discoveryPort = endpoints.managementPort;
+    unitConfig.replyPort = endpoints.replyPort;
+    unitConfig.linkPort = freePort();
+    SimulatedUnit unit(unitConfig);
+    if (!host.start() || !unit.start()) {
+        std::printf("layout write: the simulated unit could not start\n");
+        return;
+    }
+    host.addUnit(&unit);
+
+    workspace.open();
+    QTest::qWait(200);
+    workspace.deviceTable().discover();
+    if (!QTest::qWaitFor([&] { return workspace.links().fconnected(0); }, 3000)) {
+        std::printf("layout write: the simulated unit was not found\n");
+        return;
+    }
+    fillFullLayout(workspace);
+    // Let the poll's reply and every idle tick pass, so the write starts on a clean tick.
+    QTest::qWait(100);
+
+    const int messagesBefore = unit.messagesReceived();
+    const qint64 ticksBefore = clock.ticks();
+    QElapsedTimer wall;
+    wall.start();
+    workspace.kwrite();
+    const bool done = QTest::qWaitFor(
+        [&] {
+            return workspace.transfer().commsmode() == LayoutTransfer::idle &&
+                   !workspace.replyWaits().replyAwaited();
+        },
+        120000);
+    const qint64 milliseconds = wall.elapsed();
+    const int messages = unit.messagesReceived() - messagesBefore;
+    if (!done || messages == 0) {
+        std::printf("layout write: did not finish\n");
+        return;
+    }
+    std::printf("layout write, 16 rows on both ports: %d messages, %lld ticks of 1/60 s, "
+                "%lld ms; wall time / (messages x 50 ms) = %.3f; unit violations %d\n",
+                messages, clock.ticks() - ticksBefore, milliseconds,
+                double(milliseconds) / (messages * 50.0), unit.violations());
+}
