@@ -72,7 +72,8 @@ CommunicationsWindow &Application::prefw()
         m_workspace.openCommunications();
         m_prefw = std::make_unique<CommunicationsWindow>(CommunicationsWindow::Parts{
             m_workspace.links(), m_workspace.deviceTable(), m_workspace.interfaceMenu(),
-            m_workspace.portChooser(), m_workspace.deviceProtocol(), m_workspace.faults()});
+            m_workspace.portChooser(), m_workspace.deviceProtocol(), m_workspace.unitSetup(),
+            m_workspace.config(), m_workspace.faults()});
     }
     return *m_prefw;
 }

@@ -26,6 +26,8 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
     connect(&m_deviceProtocol, &DeviceProtocol::unitHeard, &m_commsWatch, &CommsWatch::unitHeard);
     connect(&m_links, &DeviceLinks::managementDatagramArrived, &m_deviceTable,
             &DeviceTable::Udpparse);
+    connect(&m_deviceTable, &DeviceTable::roleDialogRequested, &m_unitSetup,
+            m_faults.guard(&m_unitSetup, &UnitSetup::roleDialog));
     connect(&m_deviceProtocol, &DeviceProtocol::layoutReplied, this,
             [this](const QByteArray &message) { m_readBack.parsevk2(message); });
     connect(&m_transfer, &LayoutTransfer::idleTick, this, [this] {

@@ -18,6 +18,7 @@
 #include "stemslotchooser.h"
 #include "trackformats.h"
 #include "trafficmonitor.h"
+#include "unitsetup.h"
 #include "v2serial.h"
 
 #include <QObject>
@@ -80,6 +81,7 @@ public:
     CommsWatch &commsWatch() { return m_commsWatch; }
     DeviceTable &deviceTable() { return m_deviceTable; }
     InterfaceMenu &interfaceMenu() { return m_interfaceMenu; }
+    UnitSetup &unitSetup() { return m_unitSetup; }
     LayoutTransfer &transfer() { return m_transfer; }
     LayoutReadBack &readBack() { return m_readBack; }
 
@@ -110,6 +112,7 @@ private:
     CommsWatch m_commsWatch{m_links, m_links};
     DeviceTable m_deviceTable{m_links};
     InterfaceMenu m_interfaceMenu{m_platform.networkInterfaces, m_links};
+    UnitSetup m_unitSetup{m_links, m_deviceTable, m_deviceProtocol, m_platform.dialogs};
     LayoutTransfer m_transfer{m_layout,         m_links,          m_deviceProtocol,  m_replyWaits,
                               m_trafficMonitor, m_platform.clock, m_platform.dialogs};
     LayoutReadBack m_readBack{m_layout.table()};

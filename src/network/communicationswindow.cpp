@@ -9,6 +9,8 @@
 #include "namedgroupbox.h"
 #include "portchooser.h"
 #include "roundindicator.h"
+#include "unitsetup.h"
+#include "zrkey.h"
 #include "zrlistbox.h"
 
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,6 +66,8 @@ CommunicationsWindow::CommunicationsWindow(const Parts &parts, QWidget *parent)
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(u"TabPanel1"_s);
     m_tabs->addTab(buildEnetTab(), u"ENet"_s);
+    m_tabs->addTab(buildAddressesTab(), u"Master/Slave IP"_s);
+    m_tabs->addTab(buildConfigTab(), u"Config"_s);
     m_tabs->addTab(buildRs422Tab(), u"RS422"_s);
     m_tabs->addTab(buildHelpTab(), u"Help"_s);
 
@@ -91,6 +96,8 @@ CommunicationsWindow::CommunicationsWindow(const Parts &parts, QWidget *parent)
             faults.guard([this] { m_parts.links.log().clear(); }));
     connect(m_hide, &QPushButton::clicked, this, &QWidget::hide);
     connect(&m_parts.protocol, &DeviceProtocol::coreRevisionReported, m_corerev, &QLabel::setText);
+    connect(&m_parts.setup, &UnitSetup::enetTabRequested, m_tabs,
+            [this] { m_tabs->setCurrentIndex(0); });
 }
 
 QWidget *CommunicationsWindow::buildEnetTab()
@@ -191,6 +198,111 @@ QWidget *CommunicationsWindow::buildEnetTab()
     return tab;
 }
 
+QWidget *CommunicationsWindow::buildAddressesTab()
+{
+    auto *tab = new QWidget;
+    FaultGuard &faults = m_parts.faults;
+    UnitSetup &setup = m_parts.setup;
+    auto *layout = new QVBoxLayout(tab);
+    const std::array<QString, 2> groups{u"Master IP Address"_s, u"Slave IP Address"_s};
+    for (std::size_t unit = 0; unit < 2; ++unit) {
+        auto *group = newNamedGroupBox(groups[unit], tab);
+        auto *groupLayout = new QHBoxLayout(group);
+        m_msipaddr[unit] = new QLineEdit(QString::fromLatin1(DeviceTable::noAddress), group);
+        m_msipaddr[unit]->setObjectName(u"msipaddr-"_s + QString::number(unit));
+        m_msipaddr[unit]->setAccessibleName(groups[unit]);
+        m_ksetip[unit] = newButton(u"Set IP"_s, u"ksetip-"_s + QString::number(unit), group);
+        m_kmasterslave[unit] = newButton(unit == 0 ? u"Make Slave"_s : u"Make Master"_s,
+                                         u"kmasterslave-"_s + QString::number(unit), group);
+        groupLayout->addWidget(m_msipaddr[unit], 1);
+        groupLayout->addWidget(m_ksetip[unit]);
+        if (unit == 1) {
+            m_kslave = newButton(u"Slave"_s, u"kslave"_s, group);
+            groupLayout->addWidget(m_kslave);
+        }
+        groupLayout->addWidget(m_kmasterslave[unit]);
+        layout->addWidget(group);
+        connect(m_ksetip[unit], &QPushButton::clicked, &setup, faults.guard([this, unit] {
+            m_parts.setup.ksetip(int(unit), m_msipaddr[unit]->text());
+        }));
+        connect(m_kmasterslave[unit], &QPushButton::clicked, &setup,
+                faults.guard([this, unit] { m_parts.setup.kmasterslave(int(unit)); }));
+    }
+    connect(m_kslave, &QPushButton::clicked, &setup, faults.guard(&setup, &UnitSetup::kslave));
+
+    auto *names = newNamedGroupBox(u"Set Unit Names"_s, tab);
+    auto *namesLayout = new QHBoxLayout(names);
+    m_unitname = new QLineEdit(QString::fromLatin1(UnitSetup::initialUnitName), names);
+    m_unitname->setObjectName(u"unitname"_s);
+    m_unitname->setAccessibleName(u"Unit name"_s);
+    m_ksetname = newButton(u"Set Names"_s, u"ksetname-0"_s, names);
+    namesLayout->addWidget(m_unitname, 1);
+    namesLayout->addWidget(m_ksetname);
+    layout->addWidget(names);
+    connect(m_ksetname, &QPushButton::clicked, &setup,
+            faults.guard([this] { m_parts.setup.ksetname(m_unitname->text()); }));
+
+    layout->addWidget(
+        newHelpText({u"Set IP"_s,
+                     u"If there is no DHCP Server the IP Address of the DU-1z2/2/3 can be set "
+                     "from this page."_s,
+                     QString(), u"Make Master/Slave"_s,
+                     u"Any connected unit may be changed to master or slave from this page"_s,
+                     QString(), u"Set Names"_s,
+                     u"Set the name for Master and Slave, initially \"ZAvudorez\", 9 characters "
+                     "maximum."_s},
+                    u"TextArea1"_s, tab),
+        1);
+    return tab;
+}
+
+QWidget *CommunicationsWindow::buildConfigTab()
+{
+    auto *tab = new QWidget;
+    FaultGuard &faults = m_parts.faults;
+    auto *layout = new QVBoxLayout(tab);
+    for (int group = 0; group < UnitSetup::optionGroupCount; ++group) {
+        const UnitSetup::OptionGroup &options = UnitSetup::optionGroups[std::size_t(group)];
+        auto *box = newNamedGroupBox(QString::fromUtf16(options.caption), tab);
+        auto *boxLayout = new QHBoxLayout(box);
+        std::vector<ZrKey *> keys;
+        for (int index = 0; index < options.keyCount; ++index) {
+            auto *key =
+                new ZrKey(m_parts.config, QString::fromUtf16(options.controlName), index, box);
+            key->setObjectName(QString::fromUtf16(options.controlName) + u'-' +
+                               QString::number(index));
+            key->setLitColor(QColor(0x80, 0xFF, 0x80));
+            key->setOffColor(QColor(0x24, 0x4F, 0x6E));
+            key->setMinimumSize(90, 28);
+            boxLayout->addWidget(key);
+            const QString caption = QString::fromUtf16(options.keyCaptions[std::size_t(index)]);
+            connect(key, &ZrKey::open1, key,
+                    faults.guard([key, caption] { key->setcaption(caption); }));
+            connect(key, &ZrKey::action, &m_parts.setup, faults.guard([this, group, index] {
+                m_parts.setup.pressOption(group, index);
+            }));
+            key->open();
+            keys.push_back(key);
+        }
+        boxLayout->addStretch(1);
+        layout->addWidget(box);
+        m_optionKeys.push_back(std::move(keys));
+    }
+    layout->addStretch(1);
+    connect(&m_parts.setup, &UnitSetup::optionLitChanged, this,
+            faults.guard([this](int group, int lit) {
+                const std::vector<ZrKey *> &keys = m_optionKeys.at(std::size_t(group));
+                for (std::size_t key = 0; key < keys.size(); ++key)
+                    keys[key]->setlit(int(key) == lit);
+            }));
+    return tab;
+}
+
+ZrKey &CommunicationsWindow::optionKey(int group, int key)
+{
+    return *m_optionKeys.at(std::size_t(group)).at(std::size_t(key));
+}
+
 QWidget *CommunicationsWindow::buildRs422Tab()
 {
     auto *tab = new QWidget;
@@ -247,6 +359,8 @@ void CommunicationsWindow::showSelection(int unit)
     m_kselected.at(index)->setText(m_parts.table.kselected(unit));
     m_oval1.at(index)->setFillColor(m_parts.table.indicatorGreen(unit) ? connectedColour
                                                                        : idleColour);
+    if (m_msipaddr.at(index))
+        m_msipaddr.at(index)->setText(m_parts.table.msipaddr(unit));
 }
 
 void CommunicationsWindow::Toggle()

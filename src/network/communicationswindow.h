@@ -3,8 +3,10 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class ChoiceMenu;
+class ConfigStore;
 class DeviceLinks;
 class DeviceProtocol;
 class DeviceTable;
@@ -12,10 +14,13 @@ class FaultGuard;
 class InterfaceMenu;
 class PortChooser;
 class QLabel;
+class QLineEdit;
 class QListView;
 class QPushButton;
 class QTabWidget;
 class RoundIndicator;
+class UnitSetup;
+class ZrKey;
 class ZrListBox;
 
 // "Communications": shows the network links, the device table, the communications log
@@ -34,6 +39,8 @@ public:
         InterfaceMenu &interfaces;
         PortChooser &ports;
         DeviceProtocol &protocol;
+        UnitSetup &setup;
+        ConfigStore &config;
         FaultGuard &faults;
     };
 
@@ -54,6 +61,14 @@ public:
     RoundIndicator &Oval1(int unit) { return *m_oval1.at(std::size_t(unit)); }
     ZrListBox &deviceList(int unit) { return *m_lists.at(std::size_t(unit)); }
     QListView &lbv2udp() { return *m_lbv2udp; }
+    QLineEdit &msipaddr(int unit) { return *m_msipaddr.at(std::size_t(unit)); }
+    QPushButton &ksetip(int unit) { return *m_ksetip.at(std::size_t(unit)); }
+    QPushButton &kmasterslave(int unit) { return *m_kmasterslave.at(std::size_t(unit)); }
+    QPushButton &kslave() { return *m_kslave; }
+    QLineEdit &unitname() { return *m_unitname; }
+    QPushButton &ksetname() { return *m_ksetname; }
+    // Key `key` of option group `group`, in the order the Config tab shows them.
+    ZrKey &optionKey(int group, int key);
     ChoiceMenu &portselect1() { return *m_portselect1; }
     QPushButton &krefresh() { return *m_krefresh; }
     QLabel &corerev() { return *m_corerev; }
@@ -67,6 +82,8 @@ protected:
 
 private:
     QWidget *buildEnetTab();
+    QWidget *buildAddressesTab();
+    QWidget *buildConfigTab();
     QWidget *buildRs422Tab();
     QWidget *buildHelpTab();
     void showInterfaces();
@@ -83,6 +100,13 @@ private:
     std::array<RoundIndicator *, 2> m_oval1{};
     std::array<ZrListBox *, 2> m_lists{};
     QListView *m_lbv2udp = nullptr;
+    std::array<QLineEdit *, 2> m_msipaddr{};
+    std::array<QPushButton *, 2> m_ksetip{};
+    std::array<QPushButton *, 2> m_kmasterslave{};
+    QPushButton *m_kslave = nullptr;
+    QLineEdit *m_unitname = nullptr;
+    QPushButton *m_ksetname = nullptr;
+    std::vector<std::vector<ZrKey *>> m_optionKeys;
     ChoiceMenu *m_portselect1 = nullptr;
     QPushButton *m_krefresh = nullptr;
     QLabel *m_corerev = nullptr;

@@ -57,9 +57,11 @@ void DeviceTable::Udpparse(const QByteArray &datagram, const QString &source)
 void DeviceTable::cellClicked(int unit, int row, int column)
 {
     select(unit, row);
+    // Highlighted before the role dialog: a role sent from it starts a discovery that
+    // empties the lists.
+    list(unit).setHighlightedRow(row);
     if (column == DeviceListModel::Swap)
         emit roleDialogRequested(unit);
-    list(unit).setHighlightedRow(row);
 }
 
 void DeviceTable::select(int unit, int row)

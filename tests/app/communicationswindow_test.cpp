@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -110,7 +111,8 @@ TEST(CommunicationsWindow, NeverShowsItselfAndCommPortBringsItUp)
     QStringList tabTitles;
     for (int tab = 0; tab < tabs.count(); ++tab)
         tabTitles.append(tabs.tabText(tab));
-    EXPECT_EQ(tabTitles, (QStringList{u"ENet"_s, u"RS422"_s, u"Help"_s}));
+    EXPECT_EQ(tabTitles,
+              (QStringList{u"ENet"_s, u"Master/Slave IP"_s, u"Config"_s, u"RS422"_s, u"Help"_s}));
     EXPECT_EQ(tabs.currentIndex(), 0);
 
     EXPECT_EQ(prefw.localaddress().text(), u"127.0.0.1"_s);
@@ -234,6 +236,88 @@ TEST(CommunicationsWindow, DiscoverSelectsBothUnitsAndTestReachesThem)
     EXPECT_EQ(traffic.line(1), u"Rx-D1 4A 01 1C "_s);
     EXPECT_EQ(traffic.line(0), u"Rx-D1 4A 01 1C "_s);
     EXPECT_EQ(pair.violations(), 0);
+}
+
+TEST(CommunicationsWindow, TheAddressTabSetsTheMastersAddressAndReturnsToTheNetworkTab)
+{
+    TestWorld world;
+    SimulatedPair pair(world.workspace().endpoints());
+    ASSERT_TRUE(pair.start());
+    MainWindow &window = world.start();
+    CommunicationsWindow &prefw = openFromMenu(world, window);
+    QTest::mouseClick(&prefw.ksend(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return world.workspace().links().fconnected(1); }));
+    EXPECT_EQ(prefw.msipaddr(0).text(), u"127.0.0.2"_s);
+    EXPECT_EQ(prefw.msipaddr(1).text(), u"127.0.0.3"_s);
+
+    prefw.TabPanel1().setCurrentIndex(1);
+    QLineEdit &address = prefw.msipaddr(0);
+    address.selectAll();
+    QTest::keyClicks(&address, u"192.168.1.20"_s);
+    world.dialogs.messages.clear();
+    QTest::mouseClick(&prefw.ksetip(0), Qt::LeftButton);
+    EXPECT_EQ(world.dialogs.messages, QStringList{u"Master IP Updated, Re-Select"_s});
+    EXPECT_EQ(prefw.TabPanel1().currentIndex(), 0);
+    EXPECT_EQ(prefw.msipaddr(0).text(), u"000.000.000.000"_s) << "a discovery followed";
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !pair.units.front()->recordedIpAddress().isEmpty(); }));
+    EXPECT_EQ(pair.units.front()->recordedIpAddress(), u"192.168.1.20"_s);
+    EXPECT_EQ(pair.violations(), 0);
+
+    auto *help = prefw.findChild<QPlainTextEdit *>(u"TextArea1"_s);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->toPlainText().split(u'\n'),
+              (QStringList{u"Set IP"_s,
+                           u"If there is no DHCP Server the IP Address of the DU-1z2/2/3 can be "
+                           "set from this page."_s,
+                           QString(), u"Make Master/Slave"_s,
+                           u"Any connected unit may be changed to master or slave from this page"_s,
+                           QString(), u"Set Names"_s,
+                           u"Set the name for Master and Slave, initially \"ZAvudorez\", 9 "
+                           "characters maximum."_s}));
+    EXPECT_EQ(prefw.unitname().text(), u"ZAvudorez"_s);
+    EXPECT_EQ(prefw.kslave().text(), u"Slave"_s);
+    EXPECT_EQ(prefw.kmasterslave(0).text(), u"Make Slave"_s);
+    EXPECT_EQ(prefw.kmasterslave(1).text(), u"Make Master"_s);
+}
+
+TEST(CommunicationsWindow, TheOptionKeysLightOnePerGroupAndKeepTheirCaptions)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    CommunicationsWindow &prefw = openFromMenu(world, window);
+    prefw.TabPanel1().setCurrentIndex(2);
+    const QList<QStringList> captions{{u"Link"_s, u"S.Safe"_s, u"P.Mast"_s},
+                                      {u"Logical"_s, u"Stem & track"_s},
+                                      {u"Mute"_s, u"Bank"_s},
+                                      {u"6"_s, u"8"_s, u"10"_s, u"12"_s, u"16"_s}};
+    for (int group = 0; group < captions.size(); ++group) {
+        for (int key = 0; key < captions.at(group).size(); ++key) {
+            ZrKey &optionKey = prefw.optionKey(group, key);
+            EXPECT_EQ(optionKey.caption(), captions.at(group).at(key));
+            EXPECT_EQ(optionKey.litcolor(), QColor(0x80, 0xFF, 0x80));
+            EXPECT_EQ(optionKey.offcolor(), QColor(0x24, 0x4F, 0x6E));
+            EXPECT_FALSE(optionKey.lit());
+        }
+    }
+    EXPECT_THROW(prefw.optionKey(0, 3), std::out_of_range);
+
+    world.workspace().trafficMonitor().setShowing(true);
+    prefw.optionKey(3, 2).click();
+    prefw.optionKey(3, 4).click();
+    prefw.optionKey(0, 1).click();
+    EXPECT_TRUE(prefw.optionKey(3, 4).lit());
+    EXPECT_FALSE(prefw.optionKey(3, 2).lit());
+    EXPECT_TRUE(prefw.optionKey(0, 1).lit());
+    EXPECT_EQ(prefw.TabPanel1().currentIndex(), 2) << "the option keys leave the tab";
+    TrafficLogModel &traffic = world.workspace().trafficMonitor().lines();
+    traffic.flush();
+    ASSERT_EQ(traffic.rowCount(), 3);
+    EXPECT_EQ(traffic.line(2), u"03 B1 02 15 02 CD "_s);
+    EXPECT_EQ(traffic.line(0), u"03 B1 02 0F 01 C6 "_s);
+    // A key's caption is kept under its control name and index.
+    EXPECT_TRUE(world.settingsFileLines().contains(u"koled16-2"_s) ||
+                world.settingsFileLines().contains(u"koled162"_s));
 }
 
 TEST(CommunicationsWindow, TheKeyboardReachesEveryControlOfTheNetworkTab)

@@ -1,0 +1,160 @@
+#include "unitsetup.h"
+
+#include "devicelinks.h"
+#include "deviceprotocol.h"
+#include "devicetable.h"
+#include "dialogprovider.h"
+#include "numbertext.h"
+#include "zrsr.h"
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr quint8 commandEnd = 0xFF;
+
+// The group caption of a unit's address field, for messages about it.
+QString addressFieldName(int unit)
+{
+    return unit == 0 ? u"Master IP Address"_s : u"Slave IP Address"_s;
+}
+
+} // namespace
+
+UnitSetup::UnitSetup(DeviceLinks &links, DeviceTable &table, DeviceProtocol &protocol,
+                     DialogProvider &dialogs, QObject *parent)
+    : QObject(parent), m_links(links), m_table(table), m_protocol(protocol), m_dialogs(dialogs)
+{
+}
+
+QByteArray UnitSetup::roleCommand(quint8 role)
+{
+    return QByteArray::fromHex("02030101") + char(role) + char(commandEnd);
+}
+
+QByteArray UnitSetup::ipCommand(const std::array<quint8, 4> &address)
+{
+    QByteArray command = QByteArray::fromHex("0104");
+    for (const quint8 part : address)
+        command.append(char(part));
+    command.append(char(commandEnd));
+    return command;
+}
+
+QByteArray UnitSetup::nameCommand(const QString &name)
+{
+    const QByteArray bytes = name.left(maxNameLength).toLatin1();
+    return QByteArray::fromHex("03") + char(bytes.size() + 1) + bytes + '\0';
+}
+
+void UnitSetup::roleDialog(int unit)
+{
+    const bool master = unit == 0;
+    if (unit != 0 && unit != 1)
+        throw std::out_of_range("unit " + std::to_string(unit));
+    const CautionAnswer answer = m_dialogs.askCaution(
+        {master ? u"Make selected device a Slave?"_s : u"Make selected device a Master?"_s,
+         QString(), master ? u"Leave as Master"_s : u"Leave as Slave"_s,
+         master ? u"Make Slave"_s : u"Make Master"_s, u"Cancel"_s});
+    if (answer != CautionAnswer::Alternate)
+        return;
+    sendRole(unit, master ? becomeSlave : becomeMaster,
+             master ? u"Slave to Ethenet Confirmed, Re-Select"_s : u"Ethenet Master, Re-Select"_s);
+}
+
+void UnitSetup::kmasterslave(int unit)
+{
+    if (unit == 0)
+        sendRole(0, becomeSlave, u"'Master changed to Slave, Re-Select"_s);
+    else if (unit == 1)
+        sendRole(1, becomeMaster, u"Slave changed to master, Re-Select"_s);
+    else
+        throw std::out_of_range("unit " + std::to_string(unit));
+    emit enetTabRequested();
+}
+
+void UnitSetup::kslave()
+{
+    sendRole(1, becomeSlave, u"Slave to Ethenet Confirmed, Re-Select"_s);
+    emit enetTabRequested();
+}
+
+void UnitSetup::sendRole(int unit, quint8 role, const QString &confirmation)
+{
+    if (!m_links.macwrite(roleCommand(role), unit))
+        return;
+    m_dialogs.showMessage(confirmation);
+    m_table.discover();
+}
+
+void UnitSetup::ksetip(int unit, const QString &addressText)
+{
+    if (unit != 0 && unit != 1)
+        throw std::out_of_range("unit " + std::to_string(unit));
+    QString rest = addressText;
+    std::array<quint8, 4> address{};
+    for (std::size_t part = 0; part < address.size(); ++part) {
+        const QString text = zrsr::splitdot(rest);
+        const int value = numbertext::numericValue(text);
+        // A part that is no byte would give the unit an address nobody asked for.
+        if (value < 0 || value > 255) {
+            m_dialogs.showMessage(u"%1: part %2, \"%3\", is not a number from 0 to 255; nothing "
+                                  "was sent."_s.arg(addressFieldName(unit))
+                                      .arg(part + 1)
+                                      .arg(text));
+            emit enetTabRequested();
+            return;
+        }
+        address[part] = quint8(value);
+    }
+    if (m_links.macwrite(ipCommand(address), unit)) {
+        m_dialogs.showMessage((unit == 0 ? u"Master "_s : u"Slave "_s) +
+                              u"IP Updated, Re-Select"_s);
+        m_table.discover();
+    }
+    emit enetTabRequested();
+}
+
+void UnitSetup::ksetname(const QString &name)
+{
+    const QString sent = name.left(maxNameLength);
+    // Names travel a byte a character; beyond printable ASCII no encoding is agreed.
+    for (const QChar character : sent) {
+        if (character < u' ' || character > u'~') {
+            const QString code =
+                QString::number(character.unicode(), 16).toUpper().rightJustified(4, u'0');
+            m_dialogs.showMessage(u"The unit name holds \"%1\" (U+%2), which the units cannot "
+                                  "show; use letters, digits and signs of plain ASCII. Nothing "
+                                  "was sent."_s.arg(character)
+                                      .arg(code));
+            emit enetTabRequested();
+            return;
+        }
+    }
+    const QByteArray command = nameCommand(sent);
+    if (m_links.fconnected(0)) {
+        m_links.macwrite(command, 0);
+        if (m_links.fconnected(1)) {
+            m_dialogs.showMessage(u"'Master updated, update Slave"_s);
+            m_links.macwrite(command, 1);
+            m_dialogs.showMessage(u"Slave updated, Re-Select"_s);
+        }
+        m_table.discover();
+    } else if (m_links.macwrite(command, 1)) {
+        m_dialogs.showMessage(u"Slave updsted, Re-Select"_s);
+        m_table.discover();
+    }
+    emit enetTabRequested();
+}
+
+void UnitSetup::pressOption(int group, int key)
+{
+    const OptionGroup &options = optionGroups.at(std::size_t(group));
+    if (key < 0 || key >= options.keyCount)
+        throw std::out_of_range("option key " + std::to_string(key));
+    m_protocol.wrteemu(optionBlock, options.item, quint8(key));
+    m_litOption.at(std::size_t(group)) = key;
+    emit optionLitChanged(group, key);
+}
