@@ -14,6 +14,7 @@
 #include "zrlistbox.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -78,7 +80,19 @@ CommunicationsWindow::CommunicationsWindow(const Parts &parts, QWidget *parent)
     m_clear = newButton(u"Clear"_s, u"BevelButton4"_s, this);
     m_hide = newButton(u"Hide"_s, u"BevelButton1"_s, this);
 
-    auto *layout = new QVBoxLayout(this);
+    // Below the size the controls need, the window scrolls instead of squeezing them
+    // over one another.
+    auto *content = new QWidget;
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"prefwScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    auto *layout = new QVBoxLayout(content);
     layout->addWidget(m_tabs, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(u"S/W Revision"_s, this));
@@ -90,6 +104,7 @@ CommunicationsWindow::CommunicationsWindow(const Parts &parts, QWidget *parent)
     bottom->addWidget(m_clear);
     bottom->addWidget(m_hide);
     layout->addLayout(bottom);
+    scroll->setWidget(content);
 
     FaultGuard &faults = m_parts.faults;
     connect(m_clear, &QPushButton::clicked, this,
@@ -273,9 +288,11 @@ QWidget *CommunicationsWindow::buildConfigTab()
                                QString::number(index));
             key->setLitColor(QColor(0x80, 0xFF, 0x80));
             key->setOffColor(QColor(0x24, 0x4F, 0x6E));
-            key->setMinimumSize(90, 28);
-            boxLayout->addWidget(key);
             const QString caption = QString::fromUtf16(options.keyCaptions[std::size_t(index)]);
+            // Wide enough for the caption in the keys' own font.
+            const QFontMetrics captionMetrics(QFont(QString::fromLatin1(ZrKey::textfont), 12));
+            key->setMinimumSize(std::max(90, captionMetrics.horizontalAdvance(caption) + 24), 28);
+            boxLayout->addWidget(key);
             connect(key, &ZrKey::open1, key,
                     faults.guard([key, caption] { key->setcaption(caption); }));
             connect(key, &ZrKey::action, &m_parts.setup, faults.guard([this, group, index] {

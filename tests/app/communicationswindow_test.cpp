@@ -11,12 +11,15 @@
 #include "zrlistbox.h"
 
 #include <QAccessible>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -301,6 +304,13 @@ TEST(CommunicationsWindow, TheOptionKeysLightOnePerGroupAndKeepTheirCaptions)
         }
     }
     EXPECT_THROW(prefw.optionKey(0, 3), std::out_of_range);
+    // The ampersand of a caption is shown, not made a mnemonic.
+    auto *group = qobject_cast<QGroupBox *>(prefw.optionKey(1, 0).parentWidget());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), u"Unit-02 Stem && Track Display"_s);
+    EXPECT_EQ(group->accessibleName(), u"Unit-02 Stem & Track Display"_s);
+    EXPECT_GE(prefw.optionKey(1, 1).width(),
+              QFontMetrics(QFont(u"tahoma"_s, 12)).horizontalAdvance(u"Stem & track"_s));
 
     world.workspace().trafficMonitor().setShowing(true);
     prefw.optionKey(3, 2).click();
@@ -350,6 +360,44 @@ TEST(CommunicationsWindow, TheKeyboardReachesEveryControlOfTheNetworkTab)
     world.workspace().links().disconnectUnits();
     QTest::keyClick(&masters, Qt::Key_Space);
     EXPECT_TRUE(world.workspace().links().fconnected(0));
+}
+
+TEST(CommunicationsWindow, AtASmallSizeNoControlIsSqueezedOrCoversAnother)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    CommunicationsWindow &prefw = openFromMenu(world, window);
+    for (const QSize size : {QSize(420, 420), QSize(300, 260), QSize(562, 601)}) {
+        prefw.resize(size);
+        for (int tab = 0; tab < prefw.TabPanel1().count(); ++tab) {
+            prefw.TabPanel1().setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            QList<QWidget *> controls;
+            for (QWidget *widget : prefw.findChildren<QWidget *>()) {
+                const bool control = qobject_cast<QAbstractButton *>(widget) ||
+                                     qobject_cast<ZrKey *>(widget) ||
+                                     qobject_cast<QComboBox *>(widget) ||
+                                     (qobject_cast<QLineEdit *>(widget) &&
+                                      !qobject_cast<QComboBox *>(widget->parentWidget()));
+                if (control && widget->isVisibleTo(&prefw) &&
+                    !qobject_cast<QTabBar *>(widget->parentWidget()))
+                    controls.append(widget);
+            }
+            for (QWidget *control : controls) {
+                const int least = control->minimumWidth() > 0 ? control->minimumWidth()
+                                                              : control->minimumSizeHint().width();
+                EXPECT_GE(control->width(), least) << control->objectName().toStdString()
+                                                   << " on tab " << tab << " at " << size.width();
+                const QRect placed(control->mapTo(&prefw, QPoint()), control->size());
+                for (QWidget *other : controls) {
+                    const QRect otherPlaced(other->mapTo(&prefw, QPoint()), other->size());
+                    EXPECT_TRUE(other == control || !placed.intersects(otherPlaced))
+                        << control->objectName().toStdString() << " and "
+                        << other->objectName().toStdString() << " at " << size.width();
+                }
+            }
+        }
+    }
 }
 
 TEST(CommunicationsWindow, EveryControlHasAnAccessibleName)
