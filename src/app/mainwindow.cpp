@@ -189,6 +189,9 @@ QWidget *MainWindow::buildTopGroups()
         button->setObjectName(name);
         button->setToolTip(helpTag);
         button->setAutoDefault(false);
+        // As wide as the caption needs rather than the style's usual least width, so that
+        // every group fits along the top of the window at its default width.
+        button->setFixedWidth(std::max(48, button->fontMetrics().horizontalAdvance(caption) + 24));
         layout->addWidget(button);
         return button;
     };

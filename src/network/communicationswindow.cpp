@@ -53,6 +53,16 @@ QPlainTextEdit *newHelpText(const QStringList &lines, const QString &name, QWidg
     return text;
 }
 
+// A wrapped label whose height does not follow its width. In a scrolling window a
+// height that follows the width makes the content take its full preferred height, so
+// that it scrolls at every size.
+class SelectionLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; }
+};
+
 } // namespace
 
 CommunicationsWindow::CommunicationsWindow(const Parts &parts, QWidget *parent)
@@ -140,7 +150,7 @@ QWidget *CommunicationsWindow::buildEnetTab()
     for (std::size_t unit = 0; unit < 2; ++unit) {
         m_oval1[unit] = new RoundIndicator(selected);
         m_oval1[unit]->setObjectName(u"Oval1-"_s + QString::number(unit));
-        m_kselected[unit] = new QLabel(selected);
+        m_kselected[unit] = new SelectionLabel(selected);
         m_kselected[unit]->setObjectName(u"kselected-"_s + QString::number(unit));
         m_kselected[unit]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         // A selection text runs longer than the window is wide.

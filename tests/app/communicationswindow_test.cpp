@@ -19,6 +19,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -222,6 +224,14 @@ TEST(CommunicationsWindow, DiscoverSelectsBothUnitsAndTestReachesThem)
     EXPECT_TRUE(prefw.kselected(0).text().startsWith(
         u"VK-2: Stage-M, IP Address: 127.0.0.2, Mac Address: 00 50 C2 B4 A0 01, Port: "_s));
     EXPECT_EQ(prefw.deviceList(1).selectedRow(), 0);
+    // At its own size the window shows all of its network tab, long selection texts
+    // included, without scrolling.
+    QCoreApplication::processEvents();
+    auto *scroll = prefw.findChild<QScrollArea *>(u"prefwScroll"_s);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_GE(prefw.kselected(0).height(), 2 * prefw.kselected(0).fontMetrics().height());
 
     QTest::mouseClick(&window.kv2view(), Qt::LeftButton);
     QTest::mouseClick(&window.testButton(), Qt::LeftButton);
