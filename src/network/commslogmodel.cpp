@@ -1,5 +1,6 @@
 #include "commslogmodel.h"
 
+#include <ranges>
 #include <stdexcept>
 
 CommsLogModel::CommsLogModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -58,8 +59,8 @@ QStringList CommsLogModel::lines() const
 {
     QStringList newestFirst;
     newestFirst.reserve(qsizetype(m_lines.size()));
-    for (auto line = m_lines.crbegin(); line != m_lines.crend(); ++line)
-        newestFirst.append(*line);
+    for (const QString &line : std::ranges::reverse_view(m_lines))
+        newestFirst.append(line);
     return newestFirst;
 }
 

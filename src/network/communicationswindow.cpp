@@ -382,7 +382,7 @@ void CommunicationsWindow::showPorts()
 
 void CommunicationsWindow::showSelection(int unit)
 {
-    const std::size_t index = std::size_t(unit);
+    const auto index = std::size_t(unit);
     m_kselected.at(index)->setText(m_parts.table.kselected(unit));
     m_oval1.at(index)->setFillColor(m_parts.table.indicatorGreen(unit) ? connectedColour
                                                                        : idleColour);

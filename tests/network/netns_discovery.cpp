@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <ranges>
 
 using namespace Qt::StringLiterals;
 
@@ -90,7 +91,7 @@ int main(int argc, char *argv[])
                           QTest::qWaitFor([&] { return !workspace.replyWaits().replyAwaited(); });
     print(answered ? u"test answered"_s : u"test unanswered"_s);
     const QStringList lines = workspace.links().log().lines();
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
-        print(u"log "_s + *line);
+    for (const QString &line : std::ranges::reverse_view(lines))
+        print(u"log "_s + line);
     return 0;
 }

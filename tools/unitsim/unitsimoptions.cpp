@@ -207,7 +207,7 @@ UnitSimOptions UnitSimOptions::parse(const QStringList &arguments)
     // A unit on 0.0.0.0 holds the link port alone: no other unit could bind it.
     const auto ownAddress = [&](const QString &name,
                                 const QList<QHostAddress> &taken) -> std::optional<QHostAddress> {
-        const auto address = read.address(name);
+        auto address = read.address(name);
         if (!address)
             return std::nullopt;
         if (unit.bindAddress == QHostAddress(QHostAddress::AnyIPv4) ||
