@@ -30,8 +30,11 @@ int main(int argc, char *argv[])
                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
     Application application(config, platform);
     qtApplication.setFaultGuard(&application.workspace().faults());
-    QObject::connect(&application, &Application::quitRequested, &qtApplication,
-                     &QCoreApplication::quit, Qt::QueuedConnection);
+    // Ends the event loop without asking the windows to close first: the communications
+    // window only hides when asked, which would hold the program open.
+    QObject::connect(
+        &application, &Application::quitRequested, &qtApplication,
+        [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 
     application.start();
     dialogs.setParentWindow(&application.main());

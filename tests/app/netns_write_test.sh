@@ -355,13 +355,8 @@ program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 xdotool windowfocus --sync "$main"
 sleep 0.3
 xdotool key ctrl+q
-if ! wait_for 5 program_ended; then
-    echo "note: the program was still running 5 s after Ctrl+Q; pressing it again"
-    xdotool windowfocus --sync "$main"
-    sleep 0.3
-    xdotool key ctrl+q
-    wait_for 10 program_ended || fail "the program did not end after Ctrl+Q"
-fi
+# One Ctrl+Q ends the program, whatever windows are open.
+wait_for 10 program_ended || fail "the program did not end after Ctrl+Q"
 wait "$app_pid"
 app_status=$?
 app_pid=""
