@@ -47,6 +47,7 @@ QPlainTextEdit *newHelpText(const QStringList &lines, const QString &name, QWidg
 {
     auto *text = new QPlainTextEdit(parent);
     text->setObjectName(name);
+    text->setAccessibleName(lines.value(0));
     text->setReadOnly(true);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text->setPlainText(lines.join(u'\n'));

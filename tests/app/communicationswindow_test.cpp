@@ -418,9 +418,10 @@ TEST(CommunicationsWindow, EveryControlHasAnAccessibleName)
     for (int tab = 0; tab < prefw.TabPanel1().count(); ++tab) {
         prefw.TabPanel1().setCurrentIndex(tab);
         for (QWidget *widget : prefw.findChildren<QWidget *>()) {
-            const bool isControl = qobject_cast<QAbstractButton *>(widget) ||
-                                   qobject_cast<QComboBox *>(widget) ||
-                                   qobject_cast<QAbstractItemView *>(widget);
+            const bool isControl =
+                qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget) ||
+                qobject_cast<QAbstractItemView *>(widget) || qobject_cast<QLineEdit *>(widget) ||
+                qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<ZrKey *>(widget);
             if (!isControl || !widget->isVisible())
                 continue;
             EXPECT_FALSE(
