@@ -1,6 +1,5 @@
 #include "commslogmodel.h"
 
-#include <ranges>
 #include <stdexcept>
 
 CommsLogModel::CommsLogModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -57,11 +56,7 @@ void CommsLogModel::clear()
 
 QStringList CommsLogModel::lines() const
 {
-    QStringList newestFirst;
-    newestFirst.reserve(qsizetype(m_lines.size()));
-    for (const QString &line : std::ranges::reverse_view(m_lines))
-        newestFirst.append(line);
-    return newestFirst;
+    return {m_lines.crbegin(), m_lines.crend()};
 }
 
 QString CommsLogModel::line(int row) const

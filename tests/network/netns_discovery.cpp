@@ -20,7 +20,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <ranges>
 
 using namespace Qt::StringLiterals;
 
@@ -91,7 +90,8 @@ int main(int argc, char *argv[])
                           QTest::qWaitFor([&] { return !workspace.replyWaits().replyAwaited(); });
     print(answered ? u"test answered"_s : u"test unanswered"_s);
     const QStringList lines = workspace.links().log().lines();
-    for (const QString &line : std::ranges::reverse_view(lines))
+    const QStringList oldestFirst(lines.crbegin(), lines.crend());
+    for (const QString &line : oldestFirst)
         print(u"log "_s + line);
     return 0;
 }
