@@ -16,6 +16,10 @@ Application::Application(ConfigStore &config, const Platform &platform, QObject 
             }));
     connect(&m_workspace.slotChooser(), &StemSlotChooser::popupRequested, this,
             faults.guard([this](const QString &title) { wlink().showChoice(title); }));
+    // The communications window exists, hidden, from the first idle tick on, so that its
+    // keys open (and store their captions) as the program starts.
+    connect(&m_workspace, &Workspace::communicationsOpened, this,
+            faults.guard([this] { prefw(); }));
 }
 
 Application::~Application() = default;

@@ -80,6 +80,7 @@ void Workspace::openCommunications()
     m_serial.init();
     m_links.openManagement();
     m_interfaceMenu.showDefaultAddress();
+    emit communicationsOpened();
 }
 
 void Workspace::sendConnectionTest()

@@ -85,6 +85,10 @@ public:
     LayoutTransfer &transfer() { return m_transfer; }
     LayoutReadBack &readBack() { return m_readBack; }
 
+signals:
+    // The communications have just opened; their window is created, hidden, as well.
+    void communicationsOpened();
+
 private:
     void openSettings();
 

@@ -19,6 +19,10 @@ void CommsWatch::Timer()
     }
     if (m_comscheck > pollTicks)
         setConnectLit(false);
+    // A silence of years must not run the count past its range; this keeps both tests
+    // above as they were.
+    if (m_comscheck >= 2 * pollTicks)
+        m_comscheck -= pollTicks;
     m_links.replyWatchTick();
 }
 

@@ -234,7 +234,7 @@ QWidget *CommunicationsWindow::buildAddressesTab()
     for (std::size_t unit = 0; unit < 2; ++unit) {
         auto *group = newNamedGroupBox(groups[unit], tab);
         auto *groupLayout = new QHBoxLayout(group);
-        m_msipaddr[unit] = new QLineEdit(QString::fromLatin1(DeviceTable::noAddress), group);
+        m_msipaddr[unit] = new QLineEdit(m_parts.table.msipaddr(int(unit)), group);
         m_msipaddr[unit]->setObjectName(u"msipaddr-"_s + QString::number(unit));
         m_msipaddr[unit]->setAccessibleName(groups[unit]);
         m_ksetip[unit] = newButton(u"Set IP"_s, u"ksetip-"_s + QString::number(unit), group);

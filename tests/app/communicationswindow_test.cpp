@@ -107,6 +107,10 @@ TEST(CommunicationsWindow, NeverShowsItselfAndCommPortBringsItUp)
     world.heartbeat.beat();
     EXPECT_TRUE(world.workspace().communicationsOpen());
     EXPECT_FALSE(visibleTitles().contains(u"Communications"_s));
+    // The window exists, hidden: its option keys have opened and stored their captions.
+    const QStringList settings = world.settingsFileLines();
+    for (const QString &key : {u"kselectheld0"_s, u"kstemtrack1"_s, u"kbank1"_s, u"koled164"_s})
+        EXPECT_TRUE(settings.contains(key)) << qPrintable(key);
 
     CommunicationsWindow &prefw = openFromMenu(world, window);
     EXPECT_EQ(prefw.windowTitle(), u"Communications"_s);
@@ -336,8 +340,7 @@ TEST(CommunicationsWindow, TheOptionKeysLightOnePerGroupAndKeepTheirCaptions)
     EXPECT_EQ(traffic.line(2), u"03 B1 02 15 02 CD "_s);
     EXPECT_EQ(traffic.line(0), u"03 B1 02 0F 01 C6 "_s);
     // A key's caption is kept under its control name and index.
-    EXPECT_TRUE(world.settingsFileLines().contains(u"koled16-2"_s) ||
-                world.settingsFileLines().contains(u"koled162"_s));
+    EXPECT_TRUE(world.settingsFileLines().contains(u"koled162"_s));
 }
 
 TEST(CommunicationsWindow, TheKeyboardReachesEveryControlOfTheNetworkTab)

@@ -60,6 +60,14 @@ TEST_F(CommsWatchTest, AMessageBeforeTheFiftiethTickPutsThePollOff)
     EXPECT_EQ(pollsSent(), 1);
 }
 
+TEST_F(CommsWatchTest, ALongSilencePollsEveryFiftyTicksForEver)
+{
+    ticks(10000);
+    EXPECT_EQ(pollsSent(), 200);
+    EXPECT_LT(watch.comscheck(), 2 * CommsWatch::pollTicks);
+    EXPECT_FALSE(watch.connectLit());
+}
+
 TEST_F(CommsWatchTest, TheKeyReportsOnlyChanges)
 {
     QSignalSpy changes(&watch, &CommsWatch::connectLitChanged);

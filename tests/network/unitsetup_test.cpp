@@ -143,6 +143,28 @@ TEST_F(UnitSetupTest, TheRoleDialogActsOnlyOnItsAlternateButton)
     ASSERT_TRUE(listed(2, 0));
 }
 
+TEST_F(UnitSetupTest, TheMastersRoleDialogMakesItASlave)
+{
+    ASSERT_TRUE(discoverBoth());
+    dialogs.cautionAnswers = {CautionAnswer::Alternate};
+    table.cellClicked(0, 0, DeviceListModel::Swap);
+    EXPECT_EQ(dialogs.messages, QStringList{u"Slave to Ethenet Confirmed, Re-Select"_s});
+    ASSERT_TRUE(listed(0, 2));
+    EXPECT_FALSE(master->config().master);
+}
+
+TEST_F(UnitSetupTest, SetIpForAnUnselectedUnitSendsNothing)
+{
+    setup.ksetip(1, u"10.0.0.9"_s);
+    EXPECT_EQ(dialogs.messages, QStringList{u"Not Selected"_s});
+    EXPECT_EQ(enetTabs, 1);
+    settle();
+    EXPECT_TRUE(slave->recordedIpAddress().isEmpty());
+    // A discovery would have emptied the log of its first line.
+    EXPECT_TRUE(logLines().value(logLines().size() - 1).startsWith(u"UDP1 connected to"_s));
+    EXPECT_EQ(table.list(0).rowCount() + table.list(1).rowCount(), 0);
+}
+
 TEST_F(UnitSetupTest, SetIpSendsTheFourPartsAndRefusesOneThatIsNoByte)
 {
     ASSERT_TRUE(discoverBoth());

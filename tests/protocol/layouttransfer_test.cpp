@@ -191,6 +191,78 @@ TEST_F(LayoutTransferTest, WithTwoProtoolsThePort2ListsAndTheFinalConfigurationW
         EXPECT_EQ(sent.at(index).toHex(' '), expected.at(index).toHex(' ')) << index;
 }
 
+TEST_F(LayoutTransferTest, NameListsThatAreEmptyAreSkippedAndPort2FollowsAlone)
+{
+    addStem(u"Music"_s, 2, u"O/P#2 (I/P)"_s);
+    layout.setCbop2(true);
+    transfer.kwrite(false);
+    QList<QByteArray> names;
+    for (const QByteArray &sent : runAnswered()) {
+        if (sent.startsWith(QByteArray::fromHex("C941")) ||
+            sent.startsWith(QByteArray::fromHex("C942")))
+            names.append(sent);
+    }
+    QList<QByteArray> expected = stemNames(2, 128, "Music   ");
+    expected += trackNames(2, 128);
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(LayoutTransferTest, ARowWithoutTracksSendsNothingOnItsTick)
+{
+    addStem(u"Dx"_s, 2);
+    addStem(u"Empty"_s, 0);
+    addStem(u"Fx"_s, 2);
+    layout.table().setCell(2, StemTableModel::t_start, u"3"_s);
+    transfer.kwrite(false);
+    for (int beat = 0; beat < 3; ++beat) {
+        transfer.Timer();
+        waits.clear();
+    }
+    const qsizetype before = sender.sent.size();
+    transfer.Timer();
+    waits.clear();
+    EXPECT_EQ(sender.sent.last(), framed("C943 00 0102000000000000"));
+    transfer.Timer();
+    EXPECT_EQ(sender.sent.size(), before + 1) << "the row without tracks sends nothing";
+    transfer.Timer();
+    EXPECT_EQ(sender.sent.last(), framed("C943 20 0304000000000000"));
+}
+
+TEST_F(LayoutTransferTest, WriteDuringATransferStartsOverWithoutClearingTheWaits)
+{
+    addStem(u"Dx"_s, 2);
+    transfer.kwrite(false);
+    for (int beat = 0; beat < 5; ++beat) {
+        transfer.Timer();
+        waits.clear();
+    }
+    transfer.Timer();
+    ASSERT_TRUE(waits.replyAwaited());
+    transfer.kwrite(false);
+    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::writeStart);
+    EXPECT_TRUE(waits.replyAwaited());
+    waits.clear();
+    transfer.Timer();
+    EXPECT_EQ(sender.sent.last(), framed("C04A"));
+}
+
+TEST_F(LayoutTransferTest, RestartAfterAReadThatTimedOutWritesTheRowsReadSoFar)
+{
+    transfer.kread();
+    for (int beat = 0; beat < 3; ++beat) {
+        transfer.Timer();
+        waits.clear();
+    }
+    addStem(u"Dx"_s, 2);
+    transfer.Timer();
+    ASSERT_TRUE(waits.replyAwaited());
+    dialogs.cautionAnswers = {CautionAnswer::Action};
+    clock.advance(LayoutTransfer::transferReplyTicks + 1);
+    transfer.Timer();
+    EXPECT_EQ(transfer.commsmode(), 2);
+    EXPECT_EQ(sender.sent.last(), framed("C04A"));
+}
+
 TEST_F(LayoutTransferTest, ATrackNamePhaseEndsAtItsFirstEmptyName)
 {
     addStem(u"Fx"_s, 4);
