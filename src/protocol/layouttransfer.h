@@ -26,7 +26,6 @@ public:
     // The states of `commsmode`.
     static constexpr int idle = 0;
     static constexpr int writeStart = 1;
-    static constexpr int writeEnd = 15;
     static constexpr int readStart = 20;
     static constexpr int readEnd = 25;
     // Ticks of the platform clock (60 a second) a reply may take.
