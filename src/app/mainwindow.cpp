@@ -265,6 +265,10 @@ QWidget *MainWindow::buildTopGroups()
     m_pwheel->setRange(0, 0);
     m_pwheel->setTextVisible(false);
     m_pwheel->setFixedWidth(60);
+    // Its place stays taken while it is hidden, so the keys beside it do not move.
+    QSizePolicy wheelPolicy = m_pwheel->sizePolicy();
+    wheelPolicy.setRetainSizeWhenHidden(true);
+    m_pwheel->setSizePolicy(wheelPolicy);
     m_pwheel->setVisible(false);
     m_pwheel->setEnabled(false);
     units->addWidget(m_pwheel);

@@ -44,6 +44,8 @@ V2View::V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent)
     m_v2list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_v2list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_v2list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab leaves the list for the window's keys.
+    m_v2list->setTabKeyNavigation(false);
     m_pf->setObjectName(u"pf"_s);
     m_close->setObjectName(u"BevelButton1"_s);
     m_clear->setObjectName(u"BevelButton2"_s);

@@ -175,6 +175,8 @@ QWidget *CommunicationsWindow::buildEnetTab()
         list->horizontalHeader()->setAccessibleName(roles[unit] + u" unit headings"_s);
         list->setModel(&m_parts.table.list(int(unit)));
         list->setColumnWidths(QString::fromLatin1(DeviceListModel::columnWidths));
+        // The columns are wider together than the window: the rest is a scroll away.
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_lists[unit] = list;
         auto *caption = new QLabel(roles[unit], tab);
         caption->setBuddy(list);
@@ -245,6 +247,8 @@ QWidget *CommunicationsWindow::buildAddressesTab()
         if (unit == 1) {
             m_kslave = newButton(u"Slave"_s, u"kslave"_s, group);
             groupLayout->addWidget(m_kslave);
+            // Tab follows the keys as they stand.
+            setTabOrder(m_kslave, m_kmasterslave[unit]);
         }
         groupLayout->addWidget(m_kmasterslave[unit]);
         layout->addWidget(group);

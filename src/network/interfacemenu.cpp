@@ -24,8 +24,14 @@ void InterfaceMenu::refresh()
     m_rows = QStringList{u"Default"_s};
     for (qsizetype index = 0; index < m_listed.size(); ++index)
         m_rows.append(u"N/W-"_s + QString::number(index));
-    // The rows may now stand for other interfaces: none of them is shown as chosen.
-    m_selected = -1;
+    // The row of the interface the socket uses now, which the new list may have moved;
+    // none when that interface is gone.
+    const std::optional<NetworkInterfaceList::Interface> &chosen = m_links.linkState().iface;
+    m_selected = chosen ? -1 : 0;
+    for (qsizetype index = 0; chosen && index < m_listed.size(); ++index) {
+        if (m_listed.at(index).name == chosen->name)
+            m_selected = int(index) + 1;
+    }
     emit changed();
 }
 

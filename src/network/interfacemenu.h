@@ -18,14 +18,15 @@ public:
     InterfaceMenu(NetworkInterfaceList &interfaces, DeviceLinks &links, QObject *parent = nullptr);
 
     QStringList rows() const { return m_rows; }
-    // The row last chosen, or -1 after a refresh.
+    // The row of the interface in use, or -1 when a refresh no longer lists it.
     int selectedRow() const { return m_selected; }
     // The address of the chosen interface, or of the default one: "localaddress".
     QString localaddress() const { return m_localaddress; }
 
     // The menu's opening: "Default" and the interfaces there are now.
     void open();
-    // "refresh": lists the interfaces again; the socket stays as it is bound.
+    // "refresh": lists the interfaces again and shows the one in use as chosen; the
+    // socket stays as it is bound.
     void refresh();
     // The user's choice of row `row`: rebinds the management socket on it.
     // Throws std::out_of_range for a row the menu does not have.

@@ -186,6 +186,16 @@ void ZrKey::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     redraw(painter);
+    if (hasFocus())
+        drawFocusMark(painter);
+}
+
+void ZrKey::drawFocusMark(QPainter &painter) const
+{
+    // In the caption's colour, which stands out on the key lit or unlit.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(m_lit ? m_textLitColor : m_textOffColor, 1, Qt::DotLine));
+    painter.drawRoundedRect(QRectF(4.5, 4.5, width() - 9, height() - 9), 3, 3);
 }
 
 void ZrKey::resizeEvent(QResizeEvent *event)

@@ -61,6 +61,8 @@ public:
 
     void redraw(QPainter &painter) const;
     void drawring(QPainter &painter) const;
+    // The dotted mark that shows the key has the keyboard focus.
+    void drawFocusMark(QPainter &painter) const;
 
     // Left end and baseline of a caption `textWidth` pixels wide on a key of the
     // given size.

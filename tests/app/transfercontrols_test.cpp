@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "testworld.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -58,8 +59,10 @@ TEST(TransferControls, TheWheelTurnsWhileAWriteRunsAndStopsAfterIt)
     MainWindow &window = world.start();
     world.workspace().stemTable().Rowadd(oneStem);
     QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
+    const int besideBefore = window.vk1x2().x();
     world.heartbeat.beat(3);
     EXPECT_TRUE(window.pwheel().isVisible());
+    EXPECT_EQ(window.vk1x2().x(), besideBefore) << "the keys beside the wheel stay put";
     for (int beat = 0; beat < 200 && world.workspace().transfer().commsmode() != 0; ++beat)
         world.heartbeat.beat();
     EXPECT_EQ(world.workspace().transfer().commsmode(), LayoutTransfer::idle);

@@ -23,7 +23,7 @@ TEST_F(InterfaceMenuTest, RowsAreDefaultAndOnePerInterface)
     interfaces.listed.removeLast();
     menu.refresh();
     EXPECT_EQ(menu.rows(), (QStringList{u"Default"_s, u"N/W-0"_s, u"N/W-1"_s}));
-    EXPECT_EQ(menu.selectedRow(), -1);
+    EXPECT_EQ(menu.selectedRow(), 0) << "no interface chosen: Default stays shown";
     EXPECT_THROW(menu.choose(3), std::out_of_range);
 }
 
@@ -45,10 +45,17 @@ TEST_F(InterfaceMenuTest, AChosenInterfaceRebindsTheManagementSocketAndReportsIt
     EXPECT_EQ(links.managementSocket().localAddress(), QHostAddress(QHostAddress::AnyIPv4));
     EXPECT_EQ(links.managementSocket().localPort(), endpoints.replyPort);
 
-    // Refreshing the list leaves the socket as it is.
+    // Refreshing the list leaves the socket as it is and shows the interface in use,
+    // wherever the new list puts it.
+    interfaces.listed.removeFirst();
     menu.refresh();
     EXPECT_EQ(logLines().size(), 2);
     EXPECT_TRUE(links.linkState().iface);
+    EXPECT_EQ(menu.selectedRow(), 1);
+    interfaces.listed.removeFirst();
+    menu.refresh();
+    EXPECT_EQ(menu.selectedRow(), -1) << "the interface in use is no longer listed";
+    interfaces.listed.prepend({u"lo"_s, QHostAddress(u"127.0.0.1"_s)});
 
     menu.choose(0);
     EXPECT_EQ(menu.localaddress(), u"127.0.0.1"_s);

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QGroupBox>
 #include <QImage>
 #include <QSignalSpy>
@@ -122,6 +123,31 @@ TEST_F(ZrKeyTest, PaintsFillAndRingFromItsState)
     EXPECT_EQ(QColor(image.pixel(fill)), QColor(0x00, 0xFF, 0x40));
     EXPECT_EQ(QColor(image.pixel(ring)), QColor(0xFF, 0xFF, 0xFF));
     QTest::mouseRelease(key.get(), Qt::LeftButton);
+}
+
+TEST_F(ZrKeyTest, TheKeyboardFocusShowsAsADottedMarkInTheCaptionsColour)
+{
+    QWidget window;
+    auto *key = new ZrKey(config, u"fmt"_s, 0, &window);
+    auto *other = new ZrKey(config, u"fmt"_s, 1, &window);
+    key->setGeometry(0, 0, 80, 24);
+    other->setGeometry(0, 30, 80, 24);
+    key->open();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    const QPoint mark(key->width() / 2, 4);
+
+    other->setFocus();
+    EXPECT_EQ(QColor(key->grab().toImage().pixel(mark)), QColor(0x24, 0x4F, 0x6E));
+    key->setFocus();
+    ASSERT_TRUE(key->hasFocus());
+    int markPixels = 0;
+    const QImage focused = key->grab().toImage();
+    for (int x = 6; x < key->width() - 6; ++x)
+        markPixels += QColor(focused.pixel(x, 4)) == QColor(Qt::white) ? 1 : 0;
+    EXPECT_GT(markPixels, 10) << "a dotted white line along the top";
+    EXPECT_LT(markPixels, key->width() - 12) << "dotted, not solid";
 }
 
 TEST_F(ZrKeyTest, CaptionIsCentredOnItsBaseline)

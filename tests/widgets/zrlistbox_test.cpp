@@ -1,6 +1,8 @@
 #include "zrlistbox.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -59,4 +61,29 @@ TEST(ZrListBox, SelectsOneWholeRowAndIgnoresHeadingClicks)
                       QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
     EXPECT_EQ(model.item(0, 0)->text(), u"2"_s);
     EXPECT_EQ(box.selectedRow(), 2);
+}
+
+TEST(ZrListBox, TabLeavesTheTableAndTheArrowsMoveWithinIt)
+{
+    QStandardItemModel model(3, 3);
+    QWidget window;
+    auto *before = new QPushButton(u"before"_s, &window);
+    auto *box = new ZrListBox(&window);
+    auto *after = new QPushButton(u"after"_s, &window);
+    box->setModel(&model);
+    box->setGeometry(0, 30, 200, 100);
+    after->move(0, 140);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+
+    box->setFocus();
+    box->setCurrentIndex(model.index(0, 0));
+    QTest::keyClick(box, Qt::Key_Right);
+    EXPECT_EQ(box->currentIndex(), model.index(0, 1));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Backtab);
+    EXPECT_TRUE(before->hasFocus());
 }
