@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelistmodel.h"
+#include "linkstate.h"
 
 #include <QObject>
 #include <QString>
@@ -18,7 +19,7 @@ class DeviceTable final : public QObject
     Q_DISABLE_COPY_MOVE(DeviceTable)
 
 public:
-    static constexpr int unitCount = 2;
+    static constexpr int unitCount = LinkState::unitCount;
     static constexpr auto noAddress = "000.000.000.000";
 
     explicit DeviceTable(DeviceLinks &links, QObject *parent = nullptr);
