@@ -109,10 +109,7 @@ void measureLayoutTransfer()
     wall.start();
     workspace.kwrite();
     const bool done = QTest::qWaitFor(
-        [&] {
-            return workspace.transfer().commsmode() == LayoutTransfer::idle &&
-                   !workspace.replyWaits().replyAwaited();
-        },
+        [&] { return !workspace.transfer().running() && !workspace.replyWaits().replyAwaited(); },
         120000);
     const qint64 milliseconds = wall.elapsed();
     const int messages = unit.messagesReceived() - messagesBefore;

@@ -287,6 +287,9 @@ QWidget *MainWindow::buildTopGroups()
             }));
     connect(&transfer, &LayoutTransfer::scrollToTopRequested, this,
             m_faults.guard([this] { m_lbstem->scrollToTop(); }));
+    // A test between two layout messages would restart the units' reception.
+    connect(&transfer, &LayoutTransfer::runningChanged, m_test,
+            [this](bool running) { m_test->setEnabled(!running); });
     m_vk1x2 = addCheckBox(units, u"Two VK-1/2/3's"_s, u"vk1x2"_s);
     m_cbop2 = addCheckBox(units, u"Two Protools"_s, u"cbop2"_s);
     connect(m_vk1x2, &QCheckBox::toggled, this, m_faults.guard(this, &MainWindow::vk1x2_Action));

@@ -30,11 +30,24 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
             m_faults.guard(&m_unitSetup, &UnitSetup::roleDialog));
     connect(&m_deviceProtocol, &DeviceProtocol::layoutReplied, this,
             [this](const QByteArray &message) { m_readBack.parsevk2(message); });
-    connect(&m_transfer, &LayoutTransfer::idleTick, this, [this] {
-        // The first idle tick opens the communications, as creating their window would.
-        openCommunications();
-        m_commsWatch.Timer();
-    });
+    connect(&m_transfer, &LayoutTransfer::runningChanged, &m_links,
+            &DeviceLinks::setTransferRunning);
+    connect(&m_serial, &V2Serial::stopped, this,
+            [this](const QString &port, const QString &reason) {
+                m_links.log().addLine(u"RS-422 port %1 lost (%2): closed, messages go to the "
+                                      "network"_s.arg(port, reason));
+                m_transfer.routeLost();
+            });
+}
+
+void Workspace::tick()
+{
+    if (m_transfer.Timer() != LayoutTransfer::Tick::Idle)
+        return;
+    // The first idle tick opens the communications, as creating their window would.
+    openCommunications();
+    m_commsWatch.Timer();
+    m_links.replyWatchTick();
 }
 
 Workspace::~Workspace()
@@ -85,7 +98,10 @@ void Workspace::openCommunications()
 
 void Workspace::sendConnectionTest()
 {
+    if (m_transfer.running())
+        return;
     QByteArray test = QByteArray::fromHex("C04A");
     v2sr::appendsum(test);
-    m_links.v2write(test);
+    if (!m_router.v2write(test))
+        m_platform.dialogs.showMessage(QString::fromLatin1(DeviceLinks::notSelectedMessage));
 }

@@ -9,6 +9,7 @@
 #include "layoutfiles.h"
 #include "layoutreadback.h"
 #include "layouttransfer.h"
+#include "messagerouter.h"
 #include "platform.h"
 #include "portchooser.h"
 #include "replywaits.h"
@@ -44,15 +45,18 @@ public:
     // order (format captions, object fields, stem name list), sets the options a run
     // starts with, and starts the heartbeat.
     void open();
-    // The periodic work, every 50 ms: the layout transfer's step, or between
-    // transfers the communications' own tick.
-    void tick() { m_transfer.Timer(); }
+    // The periodic work, every 50 ms: the layout transfer's step or wait, or on a tick
+    // that leaves the transfer nothing to do, the communications' own tick and the
+    // reply watch.
+    void tick();
     // What creating the communications window does, once per run: lists the network
     // interfaces, reopens the saved serial port and binds the management socket.
     void openCommunications();
     bool communicationsOpen() const { return m_communicationsOpen; }
 
-    // "Test": the connection test C0 4A, outside any transfer.
+    // "Test": the connection test C0 4A, outside any transfer; "Not Selected" when no
+    // unit can be reached. Refused while a transfer runs: its reply would end the
+    // wait of the transfer's next step.
     void sendConnectionTest();
     // "Write": the layout to the selected units, or over the serial port when one is
     // open.
@@ -75,6 +79,7 @@ public:
     TrafficMonitor &trafficMonitor() { return m_trafficMonitor; }
     ReplyWaits &replyWaits() { return m_replyWaits; }
     DeviceLinks &links() { return m_links; }
+    MessageSender &sender() { return m_router; }
     DeviceProtocol &deviceProtocol() { return m_deviceProtocol; }
     V2Serial &serial() { return m_serial; }
     PortChooser &portChooser() { return m_portChooser; }
@@ -105,19 +110,15 @@ private:
     ReplyWaits m_replyWaits;
     V2Serial m_serial{m_platform.serialPorts, m_config, m_platform.dialogs, m_faults};
     PortChooser m_portChooser{m_platform.serialPorts, m_config, m_serial};
-    DeviceLinks m_links{m_trafficMonitor,
-                        m_replyWaits,
-                        m_serial,
-                        m_platform.dialogs,
-                        m_faults,
-                        m_platform.endpoints,
-                        m_platform.networkInterfaces};
-    DeviceProtocol m_deviceProtocol{m_trafficMonitor, m_links};
-    CommsWatch m_commsWatch{m_links, m_links};
+    DeviceLinks m_links{m_trafficMonitor, m_replyWaits,         m_platform.dialogs,
+                        m_faults,         m_platform.endpoints, m_platform.networkInterfaces};
+    MessageRouter m_router{m_serial, m_links, m_trafficMonitor, m_replyWaits};
+    DeviceProtocol m_deviceProtocol{m_trafficMonitor, m_router};
+    CommsWatch m_commsWatch{m_router};
     DeviceTable m_deviceTable{m_links};
     InterfaceMenu m_interfaceMenu{m_platform.networkInterfaces, m_links};
     UnitSetup m_unitSetup{m_links, m_deviceTable, m_deviceProtocol, m_platform.dialogs};
-    LayoutTransfer m_transfer{m_layout,         m_links,          m_deviceProtocol,  m_replyWaits,
+    LayoutTransfer m_transfer{m_layout,         m_router,         m_deviceProtocol,  m_replyWaits,
                               m_trafficMonitor, m_platform.clock, m_platform.dialogs};
     LayoutReadBack m_readBack{m_layout.table()};
     bool m_communicationsOpen = false;

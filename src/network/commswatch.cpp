@@ -1,11 +1,9 @@
 #include "commswatch.h"
 
-#include "devicelinks.h"
 #include "messagesender.h"
 #include "v2sr.h"
 
-CommsWatch::CommsWatch(MessageSender &sender, DeviceLinks &links, QObject *parent)
-    : QObject(parent), m_sender(sender), m_links(links)
+CommsWatch::CommsWatch(MessageSender &sender, QObject *parent) : QObject(parent), m_sender(sender)
 {
 }
 
@@ -15,6 +13,7 @@ void CommsWatch::Timer()
     if (m_comscheck % pollTicks == 0) {
         QByteArray poll = QByteArray::fromHex("0011");
         v2sr::appendsum(poll);
+        // The poll is no command of the user's: with nowhere to go it stays unsent.
         m_sender.v2write(poll);
     }
     if (m_comscheck > pollTicks)
@@ -23,7 +22,6 @@ void CommsWatch::Timer()
     // above as they were.
     if (m_comscheck >= 2 * pollTicks)
         m_comscheck -= pollTicks;
-    m_links.replyWatchTick();
 }
 
 void CommsWatch::messageArrived()

@@ -2,12 +2,11 @@
 
 #include <QObject>
 
-class DeviceLinks;
 class MessageSender;
 
 // The communications window's periodic work, run on every idle tick of the heartbeat:
-// counts the ticks since a unit was last heard, polls the units after a silence,
-// darkens the Connect key once the silence lasts, and drives the links' reply watch.
+// counts the ticks since a unit was last heard, polls the units after a silence and
+// darkens the Connect key once the silence lasts.
 class CommsWatch final : public QObject
 {
     Q_OBJECT
@@ -17,7 +16,7 @@ public:
     // A poll goes out on every multiple of this many silent ticks.
     static constexpr int pollTicks = 50;
 
-    CommsWatch(MessageSender &sender, DeviceLinks &links, QObject *parent = nullptr);
+    explicit CommsWatch(MessageSender &sender, QObject *parent = nullptr);
 
     int comscheck() const { return m_comscheck; }
     bool connectLit() const { return m_connectLit; }
@@ -36,7 +35,6 @@ private:
     void setConnectLit(bool lit);
 
     MessageSender &m_sender;
-    DeviceLinks &m_links;
     int m_comscheck = 0;
     bool m_connectLit = false;
 };

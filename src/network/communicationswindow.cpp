@@ -124,6 +124,24 @@ CommunicationsWindow::CommunicationsWindow(const Parts &parts, QWidget *parent)
     connect(&m_parts.protocol, &DeviceProtocol::coreRevisionReported, m_corerev, &QLabel::setText);
     connect(&m_parts.setup, &UnitSetup::enetTabRequested, m_tabs,
             [this] { m_tabs->setCurrentIndex(0); });
+    connect(&m_parts.links, &DeviceLinks::transferRunningChanged, this,
+            faults.guard(this, &CommunicationsWindow::showTransferRunning));
+    showTransferRunning(m_parts.links.transferRunning());
+}
+
+// While a layout transfer runs, whatever would send between its messages or change the
+// units it writes to waits.
+void CommunicationsWindow::showTransferRunning(bool running)
+{
+    std::vector<QWidget *> controls{m_ksend, m_kslave, m_ksetname, m_lists[0], m_lists[1]};
+    for (std::size_t unit = 0; unit < 2; ++unit) {
+        controls.push_back(m_ksetip[unit]);
+        controls.push_back(m_kmasterslave[unit]);
+    }
+    for (const std::vector<ZrKey *> &keys : m_optionKeys)
+        controls.insert(controls.end(), keys.cbegin(), keys.cend());
+    for (QWidget *control : controls)
+        control->setEnabled(!running);
 }
 
 QWidget *CommunicationsWindow::buildEnetTab()

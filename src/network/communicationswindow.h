@@ -89,6 +89,7 @@ private:
     void showInterfaces();
     void showPorts();
     void showSelection(int unit);
+    void showTransferRunning(bool running);
 
     Parts m_parts;
     QTabWidget *m_tabs = nullptr;

@@ -1,60 +1,83 @@
 #include "devicelinks.h"
 
 #include "dialogprovider.h"
+#include "discoveryreply.h"
 #include "faultguard.h"
 #include "linkdatagram.h"
 #include "replywaits.h"
 #include "trafficmonitor.h"
 #include "udplogline.h"
-#include "v2serial.h"
-
-#include <QNetworkDatagram>
 
 #include <stdexcept>
-
-#ifdef Q_OS_UNIX
-#include <netinet/in.h>
-#include <sys/socket.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The units sit a few routers away at most; datagrams to them must not roam further.
-// Qt sets the hop limit of multicasts only, so unicasts and broadcasts get it from
-// the socket itself.
-void applySocketSettings(QUdpSocket &socket)
+void checkUnit(int unit)
 {
-    socket.setSocketOption(QAbstractSocket::MulticastTtlOption, DeviceLinks::hopLimit);
-    socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
-#ifdef Q_OS_UNIX
-    const int hops = DeviceLinks::hopLimit;
-    ::setsockopt(int(socket.socketDescriptor()), IPPROTO_IP, IP_TTL, &hops, sizeof hops);
-#endif
-}
-
-bool isBound(const QUdpSocket &socket)
-{
-    return socket.state() == QAbstractSocket::BoundState;
+    if (unit < 0 || unit >= LinkState::unitCount)
+        throw std::out_of_range("unit " + std::to_string(unit));
 }
 
 } // namespace
 
-DeviceLinks::DeviceLinks(TrafficMonitor &monitor, ReplyWaits &waits, V2Serial &serial,
-                         DialogProvider &dialogs, FaultGuard &faults,
-                         const NetworkEndpoints &endpoints, const NetworkInterfaceList &interfaces,
-                         QObject *parent)
-    : QObject(parent), m_monitor(monitor), m_waits(waits), m_serial(serial), m_dialogs(dialogs),
+DeviceLinks::DeviceLinks(TrafficMonitor &monitor, ReplyWaits &waits, DialogProvider &dialogs,
+                         FaultGuard &faults, const NetworkEndpoints &endpoints,
+                         const NetworkInterfaceList &interfaces, QObject *parent)
+    : QObject(parent), m_monitor(monitor), m_waits(waits), m_dialogs(dialogs),
       m_endpoints(endpoints), m_interfaces(interfaces)
 {
-    connect(&m_management, &QUdpSocket::readyRead, this,
-            faults.guard(this, &DeviceLinks::readManagement));
-    connect(&m_link, &QUdpSocket::readyRead, this, faults.guard(this, &DeviceLinks::readLink));
-    connect(&m_management, &QUdpSocket::errorOccurred, this,
-            faults.guard([this] { logError(m_management, u"UDP1 Error: "_s); }));
-    connect(&m_link, &QUdpSocket::errorOccurred, this,
-            faults.guard([this] { logError(m_link, u"UDP_rs422 Error: "_s); }));
+    connect(&m_management, &UdpTransport::datagramArrived, this,
+            faults.guard(this, &DeviceLinks::managementArrived));
+    connect(&m_link, &UdpTransport::datagramArrived, this,
+            faults.guard(this, &DeviceLinks::linkArrived));
+    connect(&m_management, &UdpTransport::errorOccurred, this,
+            faults.guard([this](QAbstractSocket::SocketError error) {
+                m_log.addLine(udplogline::error(u"UDP1 Error: "_s, error));
+            }));
+    connect(&m_link, &UdpTransport::errorOccurred, this,
+            faults.guard([this](QAbstractSocket::SocketError error) {
+                m_log.addLine(udplogline::error(u"UDP_rs422 Error: "_s, error));
+            }));
+}
+
+void DeviceLinks::setTransferRunning(bool running)
+{
+    if (running == m_transferRunning)
+        return;
+    m_transferRunning = running;
+    emit transferRunningChanged(running);
+}
+
+QString DeviceLinks::unitName(int unit)
+{
+    return unit == 0 ? u"master"_s : u"slave"_s;
+}
+
+DeviceLinks::Selection DeviceLinks::selectUnit(int index, const Unit &unit)
+{
+    checkUnit(index);
+    const auto slot = std::size_t(index);
+    // Port 0 would bind a random port: the indicator would turn green while no answer
+    // could ever arrive.
+    if (unit.port <= 0 || unit.port > 0xFFFF) {
+        m_fconnected[slot] = false;
+        m_log.addLine(u"The %1 unit at %2 (MAC %3) reported no link port; it is not selected"_s.arg(
+            unitName(index), unit.address, unit.mac));
+        return Selection::NoLinkPort;
+    }
+    m_state.V2_port = unit.port;
+    m_state.V2_address[slot] = unit.address;
+    m_state.macText[slot] = unit.mac;
+    m_state.v2mac[slot] = DiscoveryReply::macBytes(unit.mac);
+    m_state.fv2udp = true;
+    return v2udp_connect(index) ? Selection::Connected : Selection::BindFailed;
+}
+
+bool DeviceLinks::unitsReachable() const
+{
+    return m_state.fv2udp && m_link.isBound() && (m_fconnected[0] || m_fconnected[1]);
 }
 
 void DeviceLinks::openManagement()
@@ -78,13 +101,14 @@ void DeviceLinks::bindManagement()
     // An interface without an address cannot be used.
     if (m_state.iface && m_state.iface->address.isNull())
         return;
-    if (m_management.bind(QHostAddress::AnyIPv4, m_endpoints.replyPort))
-        applySocketSettings(m_management);
+    // Not shared: a second copy of the program must hear "Port in Use" instead of
+    // splitting the units' replies with the first.
+    m_management.bind(m_endpoints.replyPort, QAbstractSocket::DontShareAddress);
 }
 
 void DeviceLinks::Chkconnect()
 {
-    if (isBound(m_management)) {
+    if (m_management.isBound()) {
         const QHostAddress local =
             m_state.iface ? m_state.iface->address : m_interfaces.defaultAddress();
         m_log.addLine(u"UDP1 connected to "_s + local.toString() + u'-' +
@@ -94,7 +118,7 @@ void DeviceLinks::Chkconnect()
     }
 }
 
-void DeviceLinks::Tx_udp(const QByteArray &payload)
+bool DeviceLinks::Tx_udp(const QByteArray &payload)
 {
     if (payload.size() > maxManagementPayload)
         m_dialogs.showMessage(QString::fromLatin1(oversizeMessage));
@@ -102,11 +126,13 @@ void DeviceLinks::Tx_udp(const QByteArray &payload)
     // A broadcast to 255.255.255.255 leaves by the default route unless told otherwise.
     if (m_state.iface)
         datagram.setInterfaceIndex(uint(m_state.iface->index));
-    m_management.writeDatagram(datagram);
+    if (!m_management.send(datagram))
+        return false;
     if (m_windowShowing)
         udpdisplay(payload, m_endpoints.broadcastAddress, m_endpoints.managementPort, u"UDP1 Tx"_s);
     m_monitor.Disp_string(payload);
     m_target1 = m_state.tcount + replyWatchDelay;
+    return true;
 }
 
 bool DeviceLinks::macwrite(const QByteArray &command, int unit)
@@ -117,86 +143,92 @@ bool DeviceLinks::macwrite(const QByteArray &command, int unit)
         m_dialogs.showMessage(QString::fromLatin1(notSelectedMessage));
         return false;
     }
-    Tx_udp("@ZRMac" + m_state.mac(unit) + command);
+    // Any other length would shift every command byte into the wrong place.
+    const QByteArray &mac = m_state.v2mac.at(std::size_t(unit));
+    if (mac.size() != DiscoveryReply::macLength) {
+        m_dialogs.showMessage(
+            u"The %1 unit's MAC address \"%2\" does not give six bytes; nothing was sent."_s.arg(
+                unitName(unit), m_state.macText.at(std::size_t(unit))));
+        return false;
+    }
+    if (!Tx_udp("@ZRMac" + mac + command)) {
+        m_dialogs.showMessage(u"The command for the %1 unit did not leave this computer: %2"_s.arg(
+            unitName(unit), m_management.failure()));
+        return false;
+    }
     return true;
 }
 
-void DeviceLinks::v2write(const QByteArray &message)
+bool DeviceLinks::sendToUnits(const QByteArray &message)
 {
-    m_monitor.Disp_string(message);
-    if (m_serial.serialopen()) {
-        m_serial.write(message);
-        m_waits.setWaitack(ReplyWaits::armed);
-        return;
-    }
     if (!m_state.fv2udp)
-        return;
-    const QByteArray datagram = linkdatagram::wrap(message);
+        return false;
+    const QByteArray data = linkdatagram::wrap(message);
     const auto port = quint16(m_state.V2_port);
     if (message.size() > maxDeviceMessage)
         m_dialogs.showMessage(QString::fromLatin1(oversizeMessage));
-    if (!isBound(m_link))
-        return;
+    if (!m_link.isBound())
+        return false;
+    bool reached = false;
     // The slave first, so that the master, which paces the pair, hears it last.
-    if (m_fconnected[1]) {
-        const QHostAddress slave(m_state.address(1));
-        m_link.writeDatagram(datagram, slave, port);
-        m_waits.setWaitack2(ReplyWaits::armed);
+    for (const int unit : {1, 0}) {
+        if (!m_fconnected[std::size_t(unit)])
+            continue;
+        const QHostAddress address(m_state.V2_address[std::size_t(unit)]);
+        if (!m_link.send(QNetworkDatagram(data, address, port)))
+            continue;
+        reached = true;
+        if (unit == 0)
+            m_waits.setWaitack(ReplyWaits::armed);
+        else
+            m_waits.setWaitack2(ReplyWaits::armed);
         if (m_windowShowing)
-            udpdisplay(datagram, slave, port, u"UDP_rs422 S Tx"_s);
+            udpdisplay(data, address, port, unit == 0 ? u"UDP_rs422 M Tx"_s : u"UDP_rs422 S Tx"_s);
     }
-    if (m_fconnected[0]) {
-        const QHostAddress master(m_state.address(0));
-        m_link.writeDatagram(datagram, master, port);
-        m_waits.setWaitack(ReplyWaits::armed);
-        if (m_windowShowing)
-            udpdisplay(datagram, master, port, u"UDP_rs422 M Tx"_s);
-    }
+    return reached;
 }
 
-void DeviceLinks::v2udp_connect(int unit)
+bool DeviceLinks::v2udp_connect(int unit)
 {
-    if (unit < 0 || unit >= LinkState::unitCount)
-        throw std::out_of_range("unit " + std::to_string(unit));
-    m_link.close();
+    checkUnit(unit);
     // Reusable, so that a simulated unit on its own loopback address of this host may
     // hold the same port; the kernel hands each socket the datagrams for its address.
-    if (!m_link.bind(QHostAddress::AnyIPv4, quint16(m_state.V2_port),
-                     QAbstractSocket::ReuseAddressHint))
-        return;
-    applySocketSettings(m_link);
+    if (!m_link.bind(quint16(m_state.V2_port), QAbstractSocket::ReuseAddressHint)) {
+        // Both units share the socket: neither can be reached now.
+        disconnectUnits();
+        return false;
+    }
     m_fconnected[std::size_t(unit)] = true;
-    emit unitConnected(unit);
+    return true;
 }
 
 void DeviceLinks::replyWatchTick()
 {
     ++m_state.tcount;
+    if (m_state.tcount >= replyWatchFold) {
+        m_state.tcount -= replyWatchFold / 2;
+        if (m_target1 > 0)
+            m_target1 -= replyWatchFold / 2;
+    }
     if (m_state.tcount > replyWatchStart && m_state.tcount == m_target1) {
         m_log.addLine(QString::fromLatin1(noReplyLine));
         m_target1 = 0;
     }
 }
 
-void DeviceLinks::readManagement()
+void DeviceLinks::managementArrived(const QNetworkDatagram &datagram)
 {
-    while (m_management.hasPendingDatagrams()) {
-        m_target1 = 0;
-        const QNetworkDatagram datagram = m_management.receiveDatagram();
-        if (m_windowShowing)
-            udpdisplay(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()),
-                       u"udp1 Rx"_s);
-        emit managementDatagramArrived(datagram.data(), datagram.senderAddress().toString());
-    }
+    m_target1 = 0;
+    if (m_windowShowing)
+        udpdisplay(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()),
+                   u"udp1 Rx"_s);
+    emit managementDatagramArrived(datagram.data(), datagram.senderAddress().toString());
 }
 
-void DeviceLinks::readLink()
+void DeviceLinks::linkArrived(const QNetworkDatagram &datagram)
 {
-    while (m_link.hasPendingDatagrams()) {
-        m_target1 = 0;
-        const QNetworkDatagram datagram = m_link.receiveDatagram();
-        udp2parse(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()));
-    }
+    m_target1 = 0;
+    udp2parse(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()));
 }
 
 void DeviceLinks::udp2parse(const QByteArray &datagram, const QHostAddress &source,
@@ -238,9 +270,4 @@ void DeviceLinks::udpdisplay(const QByteArray &datagram, const QHostAddress &add
         shown = QHostAddress(ipv4);
     m_log.addLine(udplogline::datagram(label, datagram, shown.toString(), port, m_state.address(0),
                                        m_state.address(1)));
-}
-
-void DeviceLinks::logError(const QUdpSocket &socket, const QString &prefix)
-{
-    m_log.addLine(udplogline::error(prefix, socket.error()));
 }

@@ -2,63 +2,86 @@
 
 #include "commslogmodel.h"
 #include "linkstate.h"
-#include "messagesender.h"
 #include "networkendpoints.h"
+#include "udptransport.h"
 
 #include <QObject>
-#include <QUdpSocket>
 
 class DialogProvider;
 class FaultGuard;
 class ReplyWaits;
 class TrafficMonitor;
-class V2Serial;
 
-// The single path by which device messages leave the program, and the two UDP sockets
-// the units are reached through: the management socket, which broadcasts discovery
-// and addressed commands and hears the replies, and the link socket, which carries
-// "V2" and one device message to and from each selected unit. While a serial port is
-// open, device messages take it instead of the network.
-class DeviceLinks final : public QObject, public MessageSender
+// The units over the network: the management socket, which broadcasts discovery and
+// addressed commands and hears the replies, and the link socket, which carries "V2" and
+// one device message to and from each selected unit. It owns which units are selected,
+// the waits their sends arm, the reply watch and the communications log.
+class DeviceLinks final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DeviceLinks)
 
 public:
-    static constexpr int hopLimit = 24;
+    // What a selection takes from a row of the device table.
+    struct Unit
+    {
+        QString address;
+        // Six pairs of hexadecimal digits, blanks between them or not.
+        QString mac;
+        int port = 0;
+    };
+    enum class Selection { Connected, BindFailed, NoLinkPort };
+
+    static constexpr int hopLimit = UdpTransport::hopLimit;
     // Above these lengths a datagram draws a warning, and is sent all the same.
     static constexpr qsizetype maxManagementPayload = 300;
     static constexpr qsizetype maxDeviceMessage = 1500;
+    // No unit sends a management datagram longer than an Ethernet frame; longer ones are
+    // dropped unread.
+    static constexpr qsizetype maxManagementDatagram = 1500;
+    static constexpr qsizetype maxLinkDatagram = 65535;
     // A broadcast is reported unanswered on this tick after it.
     static constexpr int replyWatchDelay = 4;
     // No report before the watch has counted past this many ticks.
     static constexpr int replyWatchStart = 10;
+    // Where the watch's count folds back, so that years of ticks keep it in range.
+    static constexpr int replyWatchFold = 1 << 30;
 
     static constexpr auto noReplyLine =
         "Error: 00 - No Reply, try different network interface or set subnet address";
     static constexpr auto oversizeMessage = " UDP Datagram to Log";
     static constexpr auto notSelectedMessage = "Not Selected";
 
-    DeviceLinks(TrafficMonitor &monitor, ReplyWaits &waits, V2Serial &serial,
-                DialogProvider &dialogs, FaultGuard &faults, const NetworkEndpoints &endpoints,
+    DeviceLinks(TrafficMonitor &monitor, ReplyWaits &waits, DialogProvider &dialogs,
+                FaultGuard &faults, const NetworkEndpoints &endpoints,
                 const NetworkInterfaceList &interfaces, QObject *parent = nullptr);
 
-    LinkState &linkState() { return m_state; }
     const LinkState &linkState() const { return m_state; }
     CommsLogModel &log() { return m_log; }
     const CommsLogModel &log() const { return m_log; }
-    const QUdpSocket &managementSocket() const { return m_management; }
-    const QUdpSocket &linkSocket() const { return m_link; }
+    const QUdpSocket &managementSocket() const { return m_management.socket(); }
+    const QUdpSocket &linkSocket() const { return m_link.socket(); }
 
     // Datagram lines are logged only while the communications window shows.
     bool isWindowShowing() const { return m_windowShowing; }
     void setWindowShowing(bool showing) { m_windowShowing = showing; }
+
+    // While a layout transfer runs, nothing may change where its messages go.
+    bool transferRunning() const { return m_transferRunning; }
+    void setTransferRunning(bool running);
 
     // Unit 0 (master) or 1 (slave): the link socket is bound for it and messages go to
     // it. Throws std::out_of_range for any other unit.
     bool fconnected(int unit) const { return m_fconnected.at(std::size_t(unit)); }
     // After a discovery no message goes out until a unit is selected again.
     void disconnectUnits() { m_fconnected = {false, false}; }
+    // Makes `unit` the target of device messages and addressed commands for unit index
+    // `index` and binds the link socket on its port. A unit that names no link port is
+    // left unselected; when the socket cannot be bound no unit stays connected, since
+    // both share it.
+    Selection selectUnit(int index, const Unit &unit);
+    // Whether device messages have a unit to go to over the network.
+    bool unitsReachable() const;
 
     // The reply watch: the tick count at which a missing reply is reported; 0 disarmed.
     int target1() const { return m_target1; }
@@ -73,17 +96,19 @@ public:
     // default one) and port, or "UDP1 connection failed!".
     void Chkconnect();
 
-    // Broadcasts a management payload and arms the reply watch.
-    void Tx_udp(const QByteArray &payload);
-    // Broadcasts "@ZRMac", the unit's MAC address and `command`; false, after the
-    // message "Not Selected", when the unit is not selected.
+    // Broadcasts a management payload and arms the reply watch; false when it did not
+    // leave the computer.
+    bool Tx_udp(const QByteArray &payload);
+    // Broadcasts "@ZRMac", the unit's MAC address and `command`. False, after a message
+    // that says why, when the unit is not selected, its MAC address is not six bytes or
+    // the broadcast did not leave the computer.
     bool macwrite(const QByteArray &command, int unit);
-    // A device message, checksum included: to the serial port when one is open,
-    // otherwise to the selected slave and then the selected master.
-    void v2write(const QByteArray &message) override;
-    // Rebinds the link socket on the link port and, when that works, connects unit
-    // `unit`.
-    void v2udp_connect(int unit);
+    // A device message, checksum included, as a link datagram to the selected slave and
+    // then the selected master; whether it reached at least one of them.
+    bool sendToUnits(const QByteArray &message);
+    // Binds the link socket on the link port and, when that works, connects unit
+    // `unit`; when it fails, neither unit stays connected.
+    bool v2udp_connect(int unit);
 
     // One tick of the reply watch.
     void replyWatchTick();
@@ -98,28 +123,28 @@ signals:
     void messageArrived(const QByteArray &message);
     // A datagram heard on the management socket.
     void managementDatagramArrived(const QByteArray &datagram, const QString &source);
-    void unitConnected(int unit);
+    void transferRunningChanged(bool running);
 
 private:
     void bindManagement();
-    void readManagement();
-    void readLink();
+    void managementArrived(const QNetworkDatagram &datagram);
+    void linkArrived(const QNetworkDatagram &datagram);
     void udpdisplay(const QByteArray &datagram, const QHostAddress &address, quint16 port,
                     const QString &label);
-    void logError(const QUdpSocket &socket, const QString &prefix);
     bool isUnitAddress(int unit, const QHostAddress &address) const;
+    static QString unitName(int unit);
 
     TrafficMonitor &m_monitor;
     ReplyWaits &m_waits;
-    V2Serial &m_serial;
     DialogProvider &m_dialogs;
     NetworkEndpoints m_endpoints;
     const NetworkInterfaceList &m_interfaces;
     LinkState m_state;
     CommsLogModel m_log;
-    QUdpSocket m_management;
-    QUdpSocket m_link;
+    UdpTransport m_management{maxManagementDatagram};
+    UdpTransport m_link{maxLinkDatagram};
     std::array<bool, LinkState::unitCount> m_fconnected{};
     int m_target1 = 0;
     bool m_windowShowing = false;
+    bool m_transferRunning = false;
 };

@@ -1,6 +1,5 @@
 #include "devicelistmodel.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -52,9 +51,7 @@ QString DeviceListModel::cell(int row, int column) const
 
 bool DeviceListModel::containsMac(const QString &macText) const
 {
-    return std::any_of(m_rows.cbegin(), m_rows.cend(), [&macText](const auto &row) {
-        return row[MacAddress].compare(macText, Qt::CaseInsensitive) == 0;
-    });
+    return m_macs.contains(macText.toLower());
 }
 
 int DeviceListModel::append(const DiscoveryReply &reply)
@@ -72,6 +69,7 @@ int DeviceListModel::append(const DiscoveryReply &reply)
     cells[IpAddress] = reply.ipAddress;
     cells[Port] = reply.port;
     m_rows.push_back(std::move(cells));
+    m_macs.insert(reply.macAddress.toLower());
     endInsertRows();
     return row;
 }
@@ -80,6 +78,7 @@ void DeviceListModel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_macs.clear();
     endResetModel();
     setHighlightedRow(-1);
 }

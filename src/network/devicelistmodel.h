@@ -3,6 +3,7 @@
 #include "discoveryreply.h"
 
 #include <QAbstractTableModel>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -59,5 +60,7 @@ signals:
 
 private:
     std::vector<std::array<QString, ColumnCount>> m_rows;
+    // The rows' MAC texts in lower case, so that a reply is checked in constant time.
+    QSet<QString> m_macs;
     int m_highlighted = -1;
 };

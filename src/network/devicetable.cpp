@@ -6,11 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-DeviceTable::DeviceTable(DeviceLinks &links, QObject *parent) : QObject(parent), m_links(links)
-{
-    connect(&m_links, &DeviceLinks::unitConnected, this,
-            [this](int unit) { setIndicator(unit, true); });
-}
+DeviceTable::DeviceTable(DeviceLinks &links, QObject *parent) : QObject(parent), m_links(links) {}
 
 QString DeviceTable::startText(int unit)
 {
@@ -24,19 +20,28 @@ QString DeviceTable::startText(int unit)
     }
 }
 
-void DeviceTable::discover()
+bool DeviceTable::indicatorGreen(int unit) const
 {
+    return m_links.fconnected(unit);
+}
+
+bool DeviceTable::discover()
+{
+    // A discovery drops the selection, which would leave the transfer without units.
+    if (m_links.transferRunning())
+        return false;
     for (DeviceListModel &list : m_lists)
         list.clear();
+    m_unlisted = {};
     m_links.log().clear();
     m_links.Tx_udp("@ZRdev");
     m_links.disconnectUnits();
     for (int unit = 0; unit < unitCount; ++unit) {
         m_kselected[std::size_t(unit)] = startText(unit);
-        m_indicatorGreen[std::size_t(unit)] = false;
         m_msipaddr[std::size_t(unit)] = QString::fromLatin1(noAddress);
-        emit selectionChanged(unit);
     }
+    showSelections();
+    return true;
 }
 
 void DeviceTable::Udpparse(const QByteArray &datagram, const QString &source)
@@ -45,10 +50,18 @@ void DeviceTable::Udpparse(const QByteArray &datagram, const QString &source)
         const int unit = reply->isMaster() ? 0 : 1;
         DeviceListModel &target = list(unit);
         if (!target.containsMac(reply->macAddress)) {
-            const int row = target.append(*reply);
-            target.setHighlightedRow(row);
-            if (row == 0)
-                select(unit, row);
+            if (target.rowCount() >= maxUnits) {
+                const int unlisted = ++m_unlisted.at(std::size_t(unit));
+                m_links.log().addLine(u"%1 list full at %2 units: %3 further replies not listed"_s
+                                          .arg(unit == 0 ? u"Master"_s : u"Slave"_s)
+                                          .arg(maxUnits)
+                                          .arg(unlisted));
+            } else {
+                const int row = target.append(*reply);
+                target.setHighlightedRow(row);
+                if (row == 0 && !m_links.transferRunning())
+                    select(unit, row);
+            }
         }
     }
     m_links.log().addLine(u"Data Received"_s);
@@ -56,6 +69,8 @@ void DeviceTable::Udpparse(const QByteArray &datagram, const QString &source)
 
 void DeviceTable::cellClicked(int unit, int row, int column)
 {
+    if (m_links.transferRunning())
+        return;
     select(unit, row);
     // Highlighted before the role dialog: a role sent from it starts a discovery that
     // empties the lists.
@@ -66,31 +81,31 @@ void DeviceTable::cellClicked(int unit, int row, int column)
 
 void DeviceTable::select(int unit, int row)
 {
-    const QString text = Updselection(unit, row);
-    m_kselected.at(std::size_t(unit)) = text;
-    m_msipaddr.at(std::size_t(unit)) = m_links.linkState().address(unit);
-    emit selectionChanged(unit);
-    m_links.v2udp_connect(unit);
+    if (const std::optional<QString> text = Updselection(unit, row)) {
+        m_kselected.at(std::size_t(unit)) = *text;
+        m_msipaddr.at(std::size_t(unit)) = m_links.linkState().address(unit);
+    }
+    showSelections();
 }
 
-QString DeviceTable::Updselection(int unit, int row)
+std::optional<QString> DeviceTable::Updselection(int unit, int row)
 {
     const DeviceListModel &source = list(unit);
-    LinkState &state = m_links.linkState();
-    const QString portText = source.cell(row, DeviceListModel::Port);
-    state.V2_port = DiscoveryReply::linkPort(portText);
-    state.address(unit) = source.cell(row, DeviceListModel::IpAddress);
+    const DeviceLinks::Unit selected{
+        source.cell(row, DeviceListModel::IpAddress), source.cell(row, DeviceListModel::MacAddress),
+        DiscoveryReply::linkPort(source.cell(row, DeviceListModel::Port))};
+    if (m_links.selectUnit(unit, selected) == DeviceLinks::Selection::NoLinkPort)
+        return std::nullopt;
     m_sunit = source.cell(row, DeviceListModel::UnitName);
-    m_smacaddr = source.cell(row, DeviceListModel::MacAddress);
-    state.mac(unit) = DiscoveryReply::macBytes(m_smacaddr);
+    m_smacaddr = selected.mac;
     m_sdevice = source.cell(row, DeviceListModel::Device);
-    state.fv2udp = true;
-    return m_sdevice + u": "_s + m_sunit + u", IP Address: "_s + state.address(unit) +
-           u", Mac Address: "_s + m_smacaddr + u", Port: "_s + QString::number(state.V2_port);
+    return m_sdevice + u": "_s + m_sunit + u", IP Address: "_s + selected.address +
+           u", Mac Address: "_s + m_smacaddr + u", Port: "_s + QString::number(selected.port);
 }
 
-void DeviceTable::setIndicator(int unit, bool green)
+// A selection or its failure can change both indicators: the units share one socket.
+void DeviceTable::showSelections()
 {
-    m_indicatorGreen.at(std::size_t(unit)) = green;
-    emit selectionChanged(unit);
+    for (int unit = 0; unit < unitCount; ++unit)
+        emit selectionChanged(unit);
 }

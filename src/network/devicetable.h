@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class DeviceLinks;
 
@@ -32,7 +33,7 @@ public:
     // What the selection display shows for a unit: its selection text, whether its
     // indicator is green, and its address for the IP address fields.
     QString kselected(int unit) const { return m_kselected.at(std::size_t(unit)); }
-    bool indicatorGreen(int unit) const { return m_indicatorGreen.at(std::size_t(unit)); }
+    bool indicatorGreen(int unit) const;
     QString msipaddr(int unit) const { return m_msipaddr.at(std::size_t(unit)); }
 
     // The last selected row's device, unit name and MAC texts.
@@ -43,15 +44,20 @@ public:
     static QString startText(int unit);
 
     // Empties the table and the communications log and broadcasts "@ZRdev"; no unit
-    // stays selected.
-    void discover();
-    // One datagram heard on the management socket.
+    // stays selected. Refused, returning false, while a layout transfer runs.
+    bool discover();
+    // One datagram heard on the management socket. The first unit of a role is
+    // selected by itself, but not while a layout transfer runs.
     void Udpparse(const QByteArray &datagram, const QString &source);
     // A click on a cell of a list: selects that row's unit; the "Swap" column also
-    // asks for the role dialog.
+    // asks for the role dialog. Ignored while a layout transfer runs.
     void cellClicked(int unit, int row, int column);
-    // Copies a row into the link state of the unit and returns the selection text.
-    QString Updselection(int unit, int row);
+    // Makes a row's unit the selected unit of its role and returns the selection text,
+    // or nothing when the unit cannot be selected.
+    std::optional<QString> Updselection(int unit, int row);
+
+    // Units listed in each list at most; further replies are counted in the log.
+    static constexpr int maxUnits = 256;
 
 signals:
     // The selection display of a unit changed.
@@ -60,12 +66,12 @@ signals:
 
 private:
     void select(int unit, int row);
-    void setIndicator(int unit, bool green);
+    void showSelections();
 
     DeviceLinks &m_links;
     std::array<DeviceListModel, unitCount> m_lists;
     std::array<QString, unitCount> m_kselected{startText(0), startText(1)};
-    std::array<bool, unitCount> m_indicatorGreen{};
+    std::array<int, unitCount> m_unlisted{};
     std::array<QString, unitCount> m_msipaddr{QString::fromLatin1(noAddress),
                                               QString::fromLatin1(noAddress)};
     QString m_sdevice;

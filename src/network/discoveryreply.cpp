@@ -1,7 +1,8 @@
 #include "discoveryreply.h"
 
-#include "v2sr.h"
 #include "zrsr.h"
+
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -70,8 +71,18 @@ int DiscoveryReply::linkPort(const QString &portText)
 QByteArray DiscoveryReply::macBytes(const QString &macText)
 {
     QByteArray bytes;
-    QString remaining = macText.trimmed();
-    while (!remaining.isEmpty())
-        bytes.append(char(v2sr::getbyte(remaining)));
-    return bytes;
+    const QStringList pairs = macText.split(u' ', Qt::SkipEmptyParts);
+    for (const QString &group : pairs) {
+        // A group of several pairs is read pair by pair; a lone digit is no byte.
+        if (group.size() % 2 != 0)
+            return {};
+        for (qsizetype at = 0; at < group.size(); at += 2) {
+            const int high = hexDigit(group.at(at));
+            const int low = hexDigit(group.at(at + 1));
+            if (high < 0 || low < 0)
+                return {};
+            bytes.append(char(high * 16 + low));
+        }
+    }
+    return bytes.size() == macLength ? bytes : QByteArray();
 }

@@ -9,6 +9,8 @@
 // as it fills a row of the device table.
 struct DiscoveryReply
 {
+    static constexpr qsizetype macLength = 6;
+
     QString device;
     QString buildDate;
     QString unitName;
@@ -33,6 +35,7 @@ struct DiscoveryReply
 
     // The link port the port text names: its hexadecimal number, or 0.
     static int linkPort(const QString &portText);
-    // The MAC address bytes of the MAC text, two hexadecimal digits each.
+    // The six bytes of a MAC text of six pairs of hexadecimal digits, blanks between
+    // the pairs or not; empty for any other text.
     static QByteArray macBytes(const QString &macText);
 };

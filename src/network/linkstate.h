@@ -19,11 +19,13 @@ struct LinkState
     std::array<QString, unitCount> V2_address;
     // The RS-422 link port of the last unit selected, master or slave.
     int V2_port = 0;
-    // Six bytes in the order they are sent.
+    // Six bytes in the order they are sent; empty when the unit's MAC text gave no six.
     std::array<QByteArray, unitCount> v2mac;
+    // The MAC address as the unit's reply wrote it.
+    std::array<QString, unitCount> macText;
     // Set by the first selection and never cleared: messages may use the link socket.
     bool fv2udp = false;
-    // Ticks of the reply watch; never reset.
+    // Ticks of the reply watch.
     int tcount = 0;
     // None: the system chooses.
     std::optional<NetworkInterfaceList::Interface> iface;

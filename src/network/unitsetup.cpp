@@ -54,6 +54,8 @@ void UnitSetup::roleDialog(int unit)
     const bool master = unit == 0;
     if (unit != 0 && unit != 1)
         throw std::out_of_range("unit " + std::to_string(unit));
+    if (m_links.transferRunning())
+        return;
     const CautionAnswer answer = m_dialogs.askCaution(
         {master ? u"Make selected device a Slave?"_s : u"Make selected device a Master?"_s,
          QString(), master ? u"Leave as Master"_s : u"Leave as Slave"_s,
@@ -83,6 +85,9 @@ void UnitSetup::kslave()
 
 void UnitSetup::sendRole(int unit, quint8 role, const QString &confirmation)
 {
+    // The discovery that follows a command would take the transfer's units away.
+    if (m_links.transferRunning())
+        return;
     if (!m_links.macwrite(roleCommand(role), unit))
         return;
     m_dialogs.showMessage(confirmation);
@@ -93,6 +98,8 @@ void UnitSetup::ksetip(int unit, const QString &addressText)
 {
     if (unit != 0 && unit != 1)
         throw std::out_of_range("unit " + std::to_string(unit));
+    if (m_links.transferRunning())
+        return;
     QString rest = addressText;
     std::array<quint8, 4> address{};
     for (std::size_t part = 0; part < address.size(); ++part) {
@@ -119,6 +126,8 @@ void UnitSetup::ksetip(int unit, const QString &addressText)
 
 void UnitSetup::ksetname(const QString &name)
 {
+    if (m_links.transferRunning())
+        return;
     const QString sent = name.left(maxNameLength);
     // Names travel a byte a character; beyond printable ASCII no encoding is agreed.
     for (const QChar character : sent) {
@@ -135,13 +144,18 @@ void UnitSetup::ksetname(const QString &name)
     }
     const QByteArray command = nameCommand(sent);
     if (m_links.fconnected(0)) {
-        m_links.macwrite(command, 0);
+        // Each message says what reached a unit; a send that failed has said why.
+        const bool masterSent = m_links.macwrite(command, 0);
+        bool slaveSent = false;
         if (m_links.fconnected(1)) {
-            m_dialogs.showMessage(u"'Master updated, update Slave"_s);
-            m_links.macwrite(command, 1);
-            m_dialogs.showMessage(u"Slave updated, Re-Select"_s);
+            if (masterSent)
+                m_dialogs.showMessage(u"'Master updated, update Slave"_s);
+            slaveSent = m_links.macwrite(command, 1);
+            if (slaveSent)
+                m_dialogs.showMessage(u"Slave updated, Re-Select"_s);
         }
-        m_table.discover();
+        if (masterSent || slaveSent)
+            m_table.discover();
     } else if (m_links.macwrite(command, 1)) {
         m_dialogs.showMessage(u"Slave updsted, Re-Select"_s);
         m_table.discover();
@@ -154,7 +168,14 @@ void UnitSetup::pressOption(int group, int key)
     const OptionGroup &options = optionGroups.at(std::size_t(group));
     if (key < 0 || key >= options.keyCount)
         throw std::out_of_range("option key " + std::to_string(key));
-    m_protocol.wrteemu(optionBlock, options.item, quint8(key));
+    // Between two layout messages the option's reply would end the transfer's wait.
+    if (m_links.transferRunning())
+        return;
+    // A lit key says the units were told; with nowhere to send it must not light.
+    if (!m_protocol.wrteemu(optionBlock, options.item, quint8(key))) {
+        m_dialogs.showMessage(QString::fromLatin1(DeviceLinks::notSelectedMessage));
+        return;
+    }
     m_litOption.at(std::size_t(group)) = key;
     emit optionLitChanged(group, key);
 }

@@ -47,9 +47,9 @@ QByteArray DeviceProtocol::configurationWrite(quint8 block, quint8 address, quin
     return message;
 }
 
-void DeviceProtocol::wrteemu(quint8 block, quint8 address, quint8 value)
+bool DeviceProtocol::wrteemu(quint8 block, quint8 address, quint8 value)
 {
-    m_sender.v2write(configurationWrite(block, address, value));
+    return m_sender.v2write(configurationWrite(block, address, value));
 }
 
 qsizetype DeviceProtocol::minimumLength(QByteArrayView message)

@@ -28,8 +28,9 @@ public:
     const std::array<quint8, imageSize> &bconfig() const { return m_bconfig; }
     const std::array<quint8, imageSize> &usbconfig() const { return m_usbconfig; }
 
-    // Writes `value` at `address` of configuration block `block` on the units.
-    void wrteemu(quint8 block, quint8 address, quint8 value);
+    // Writes `value` at `address` of configuration block `block` on the units; whether
+    // the message reached a unit.
+    bool wrteemu(quint8 block, quint8 address, quint8 value);
     static QByteArray configurationWrite(quint8 block, quint8 address, quint8 value);
 
     // One complete message from a unit, checksum included. A message shorter than

@@ -41,38 +41,51 @@ LayoutTransfer::LayoutTransfer(StemLayout &layout, MessageSender &sender, Device
 {
 }
 
-void LayoutTransfer::Timer()
+LayoutTransfer::Tick LayoutTransfer::Timer()
 {
+    // Ticks while the restart question is open belong to it: no second question and
+    // no message until it is answered.
+    if (m_askingRestart)
+        return Tick::Busy;
     // Only while a transfer runs: on every tick it would keep the user from scrolling.
-    if (m_commsmode != idle)
+    if (running())
         emit scrollToTopRequested();
     const qint64 elapsed = m_clock.ticks() - m_ticks1;
-    if (m_waits.replyAwaited()) {
-        if (m_commsmode <= idle) {
+    if (m_routeLost && running()) {
+        timeout();
+    } else if (m_waits.replyAwaited()) {
+        if (!running()) {
             if (elapsed <= idleReplyTicks)
-                return;
+                return Tick::Busy;
             m_waits.clear();
             m_ticks1 = m_clock.ticks();
             m_monitor.incnoack();
         } else {
             if (elapsed <= transferReplyTicks)
-                return;
+                return Tick::Busy;
             timeout();
         }
     }
+    m_routeLost = false;
     m_ticks1 = m_clock.ticks();
-    QByteArray message;
-    if (m_commsmode == idle) {
-        emit idleTick();
+    if (!running()) {
         setWheelShown(false);
-    } else {
-        message = step();
+        return Tick::Idle;
     }
+    QByteArray message = step();
     if (!message.isEmpty()) {
         v2sr::appendsum(message);
-        m_sender.v2write(message);
+        if (!m_sender.v2write(message))
+            m_routeLost = true;
         m_ticks1 = m_clock.ticks();
     }
+    // Nothing reached a unit, so no reply will come: waiting for it would only delay the
+    // same end.
+    if (m_routeLost && running()) {
+        m_routeLost = false;
+        timeout();
+    }
+    return Tick::Busy;
 }
 
 void LayoutTransfer::kwrite(bool serialLine)
@@ -80,6 +93,10 @@ void LayoutTransfer::kwrite(bool serialLine)
     const StemTableModel &table = m_layout.table();
     if (table.rowCount() == 0) {
         m_dialogs.showMessage(QString::fromLatin1(noStemsMessage));
+        return;
+    }
+    if (!m_sender.hasRoute()) {
+        m_dialogs.showMessage(QString::fromLatin1(notSelectedMessage));
         return;
     }
     QStringList findings = LayoutChecker(table).findings();
@@ -107,181 +124,228 @@ void LayoutTransfer::kwrite(bool serialLine)
         return;
     }
     setEcount(0);
-    m_commsmode = writeStart;
+    m_routeLost = false;
+    setState(State::ConnectionTest);
 }
 
 void LayoutTransfer::kread()
 {
+    // The read empties the table first: without a unit to refill it the layout is lost.
+    if (!m_sender.hasRoute()) {
+        m_dialogs.showMessage(QString::fromLatin1(notSelectedMessage));
+        return;
+    }
     m_layout.table().removeAllRows();
-    m_commsmode = readStart;
+    m_routeLost = false;
+    setState(State::ReadStart);
     setEcount(0);
 }
 
 void LayoutTransfer::abort()
 {
-    m_commsmode = idle;
+    setState(State::Idle);
     m_waits.clear();
+}
+
+void LayoutTransfer::routeLost()
+{
+    if (running())
+        m_routeLost = true;
 }
 
 void LayoutTransfer::timeout()
 {
     m_waits.clear();
     m_ticks1 = m_clock.ticks();
+    m_routeLost = false;
     setEcount(m_ecount + 1);
-    m_commsmode = idle;
+    setState(State::Idle);
+    m_askingRestart = true;
     const CautionAnswer answer = m_dialogs.askCaution({QString::fromLatin1(timeoutMessage),
                                                        QString::fromLatin1(timeoutExplanation),
                                                        u"Restart"_s, u"Abort"_s, QString()});
-    if (answer == CautionAnswer::Action)
-        m_commsmode = writeStart;
+    m_askingRestart = false;
+    m_ticks1 = m_clock.ticks();
+    if (answer != CautionAnswer::Action)
+        return;
+    if (!m_sender.hasRoute()) {
+        m_dialogs.showMessage(QString::fromLatin1(notSelectedMessage));
+        return;
+    }
+    setState(State::ConnectionTest);
+}
+
+void LayoutTransfer::setState(State state)
+{
+    const bool wasRunning = running();
+    m_state = state;
+    if (running() != wasRunning)
+        emit runningChanged(running());
 }
 
 QByteArray LayoutTransfer::step()
 {
+    return m_state >= State::ReadStart ? readStep() : writeStep();
+}
+
+QByteArray LayoutTransfer::writeStep()
+{
     const StemTableModel &table = m_layout.table();
     const LayoutEncoder encoder(table);
     QByteArray message;
-    switch (m_commsmode) {
-    case 1:
+    switch (m_state) {
+    case State::ConnectionTest:
         // A restart after a failed read may find the table empty: nothing to write.
         if (table.rowCount() == 0) {
-            m_commsmode = idle;
+            setState(State::Idle);
             break;
         }
         message = bytes({0xC0, 0x4A});
         m_commsindex = 0;
-        m_commsmode = 2;
+        setState(State::ClearSecondPort);
         break;
-    case 2:
-        m_protocol.wrteemu(configurationBlock, secondPortAddress, 0);
+    case State::ClearSecondPort:
+        if (!m_protocol.wrteemu(configurationBlock, secondPortAddress, 0))
+            m_routeLost = true;
         m_commsindex = 0;
-        m_commsmode = 3;
+        setState(State::Begin);
         break;
-    case 3:
+    case State::Begin:
         setWheelShown(true);
         m_commsindex = 0;
         m_t.clear();
         m_fmore = false;
         message = bytes({0xC0, 0x40});
-        m_commsmode = 4;
+        setState(State::TrackLists);
         break;
-    case 4:
+    case State::TrackLists:
         message = writeTrackList();
         break;
-    case 5:
-    case 6: {
-        const bool unit1 = m_commsmode == 5;
+    case State::SlotsUnit1:
+    case State::SlotsUnit2: {
+        const bool unit1 = m_state == State::SlotsUnit1;
         message = bytes({0xC9, quint8(unit1 ? 0x47 : 0x48)}) +
                   encoder.buildstempoint(unit1 ? StemTableModel::t_vk1 : StemTableModel::t_vk2,
                                          m_commsindex);
         m_commsindex += rowsPerBlock;
         if (m_commsindex == 16) {
             m_commsindex = 0;
-            if (!unit1)
+            if (unit1) {
+                setState(State::SlotsUnit2);
+            } else {
                 m_trackname = encoder.buildstemarray(StemTableModel::port1());
-            ++m_commsmode;
+                setState(State::StemNamesPort1);
+            }
         }
         break;
     }
-    case 7:
+    case State::StemNamesPort1:
         message = stemName(0);
         if (m_commsindex == 0) {
             if (m_layout.cbop2()) {
                 m_trackname = encoder.buildstemarray(StemTableModel::port2());
-                m_commsmode = 8;
+                setState(State::StemNamesPort2);
             } else {
                 m_trackname = encoder.buildtrackarray(StemTableModel::port1());
-                m_commsmode = 9;
+                setState(State::TrackNamesPort1);
             }
         }
         break;
-    case 8:
+    case State::StemNamesPort2:
         message = stemName(LayoutEncoder::port2TrackOffset);
         if (m_commsindex == 0) {
             m_trackname = encoder.buildtrackarray(StemTableModel::port1());
-            m_commsmode = 9;
+            setState(State::TrackNamesPort1);
         }
         break;
-    case 9:
+    case State::TrackNamesPort1:
         message = trackName(0);
         if (m_commsindex == 0) {
             if (m_layout.cbop2()) {
                 m_trackname = encoder.buildtrackarray(StemTableModel::port2());
-                m_commsmode = 10;
+                setState(State::TrackNamesPort2);
             } else {
-                m_commsmode = 11;
+                setState(State::SafeFlags);
             }
         }
         break;
-    case 10:
+    case State::TrackNamesPort2:
         message = trackName(LayoutEncoder::port2TrackOffset);
         if (m_commsindex == 0)
-            m_commsmode = 11;
+            setState(State::SafeFlags);
         break;
-    case 11:
-    case 12: {
-        const bool safe = m_commsmode == 11;
+    case State::SafeFlags:
+    case State::PrintMasterFlags: {
+        const bool safe = m_state == State::SafeFlags;
         message =
             bytes({0xC9, quint8(safe ? 0x44 : 0x45), quint8(m_commsindex)}) +
             encoder.ss_pm(safe ? StemTableModel::t_ssafe : StemTableModel::t_pmast, m_commsindex);
         m_commsindex += rowsPerBlock;
         if (m_commsindex == LayoutEncoder::bitmapSize) {
             m_commsindex = 0;
-            ++m_commsmode;
+            setState(safe ? State::PrintMasterFlags : State::Links);
         }
         break;
     }
-    case 13:
+    case State::Links:
         message = bytes({0xC9, 0x49, quint8(m_commsindex)}) + encoder.buildlinks(m_commsindex);
         m_commsindex += rowsPerBlock;
         if (m_commsindex == 16) {
             m_commsindex = 0;
-            m_commsmode = 14;
+            setState(State::SetSecondPort);
         }
         break;
-    case 14:
-        if (m_layout.cbop2())
-            m_protocol.wrteemu(configurationBlock, secondPortAddress, 1);
-        m_commsmode = 15;
+    case State::SetSecondPort:
+        if (m_layout.cbop2() && !m_protocol.wrteemu(configurationBlock, secondPortAddress, 1))
+            m_routeLost = true;
+        setState(State::End);
         break;
-    case 15:
+    case State::End:
         message = bytes({0xC0, 0x46});
         m_trackname.clear();
-        m_commsmode = idle;
+        setState(State::Idle);
         break;
-    case 20:
+    default:
+        setState(State::Idle);
+        break;
+    }
+    return message;
+}
+
+QByteArray LayoutTransfer::readStep()
+{
+    QByteArray message;
+    switch (m_state) {
+    case State::ReadStart:
         m_commsindex = 0;
         setWheelShown(true);
-        m_commsmode = 21;
+        setState(State::ReadStemNames);
         break;
-    case 21:
+    case State::ReadStemNames:
         message = bytes({0xC1, 0x51, quint8(m_commsindex * 16)});
         if (++m_commsindex == 16) {
             m_commsindex = 0;
             m_trackname.clear();
-            m_commsmode = 22;
+            setState(State::ReadSafeFlags);
         }
         break;
-    case 22:
+    case State::ReadSafeFlags:
         message = bytes({0xC0, 0x53});
-        m_commsmode = 23;
+        setState(State::ReadPrintMasterFlags);
         break;
-    case 23:
+    case State::ReadPrintMasterFlags:
         message = bytes({0xC0, 0x54});
-        m_commsmode = 24;
+        setState(State::ReadTracks);
         break;
-    case 24:
+    case State::ReadTracks:
         message = bytes({0xC1, 0x52, quint8(m_commsindex)});
         if (++m_commsindex == 256) {
             m_commsindex = 0;
-            m_commsmode = readEnd;
+            setState(State::ReadEnd);
         }
         break;
-    case readEnd:
-        m_commsmode = idle;
-        break;
     default:
-        ++m_commsmode;
+        setState(State::Idle);
         break;
     }
     return message;
@@ -312,7 +376,7 @@ QByteArray LayoutTransfer::writeTrackList()
     }
     if (!m_fmore && ++m_commsindex >= rows) {
         m_commsindex = 0;
-        m_commsmode = 5;
+        setState(State::SlotsUnit1);
     }
     return message;
 }

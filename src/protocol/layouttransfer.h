@@ -14,8 +14,8 @@ class TrafficMonitor;
 
 // Writes the layout to the units and reads it back, one message per step of a state
 // machine that the 50 ms heartbeat drives. A step runs only once every unit sent to has
-// answered; five seconds without an answer stop the transfer and offer a restart. On
-// the ticks between transfers it runs the communications' own tick and counts the
+// answered; five seconds without an answer, or a message that finds no way to the
+// units, stop the transfer and offer a restart. Between transfers it counts the
 // answers that never came.
 class LayoutTransfer final : public QObject
 {
@@ -23,11 +23,35 @@ class LayoutTransfer final : public QObject
     Q_DISABLE_COPY_MOVE(LayoutTransfer)
 
 public:
-    // The states of `commsmode`.
-    static constexpr int idle = 0;
-    static constexpr int writeStart = 1;
-    static constexpr int readStart = 20;
-    static constexpr int readEnd = 25;
+    // The states of `commsmode`, numbered as the units' documentation numbers them.
+    enum class State : int {
+        Idle = 0,
+        ConnectionTest = 1,
+        ClearSecondPort = 2,
+        Begin = 3,
+        TrackLists = 4,
+        SlotsUnit1 = 5,
+        SlotsUnit2 = 6,
+        StemNamesPort1 = 7,
+        StemNamesPort2 = 8,
+        TrackNamesPort1 = 9,
+        TrackNamesPort2 = 10,
+        SafeFlags = 11,
+        PrintMasterFlags = 12,
+        Links = 13,
+        SetSecondPort = 14,
+        End = 15,
+        ReadStart = 20,
+        ReadStemNames = 21,
+        ReadSafeFlags = 22,
+        ReadPrintMasterFlags = 23,
+        ReadTracks = 24,
+        ReadEnd = 25,
+    };
+    // What a heartbeat was used for: a transfer's step or wait, or nothing, which leaves
+    // it to the communications' own tick.
+    enum class Tick { Busy, Idle };
+
     // Ticks of the platform clock (60 a second) a reply may take.
     static constexpr int idleReplyTicks = 60;
     static constexpr int transferReplyTicks = 300;
@@ -38,6 +62,7 @@ public:
     static constexpr int serialTrackNameLength = 8;
 
     static constexpr auto noStemsMessage = "No Stems defined";
+    static constexpr auto notSelectedMessage = "Not Selected";
     static constexpr auto refusedMessage = "The layout cannot be written to the units:";
     static constexpr auto timeoutMessage = "Communications error do you want to restart";
     static constexpr auto timeoutExplanation =
@@ -47,38 +72,45 @@ public:
                    ReplyWaits &waits, TrafficMonitor &monitor, TickClock &clock,
                    DialogProvider &dialogs, QObject *parent = nullptr);
 
-    int commsmode() const { return m_commsmode; }
+    State state() const { return m_state; }
+    bool running() const { return m_state != State::Idle; }
     int commsindex() const { return m_commsindex; }
     // Transfer timeouts since the last Write or Read.
     int ecount() const { return m_ecount; }
     bool wheelShown() const { return m_wheelShown; }
 
-    // One heartbeat.
-    void Timer();
+    // One heartbeat: waits for the replies, or performs the transfer's next step.
+    Tick Timer();
 
-    // "Write": refused with a message when the table is empty or holds what the
-    // messages cannot carry (on the serial line also track names over eight
-    // characters); otherwise a write starts over.
+    // "Write": refused with a message when the table is empty, no unit can be reached
+    // ("Not Selected") or the table holds what the messages cannot carry (on the serial
+    // line also track names over eight characters); otherwise a write starts over.
     void kwrite(bool serialLine);
-    // "Read": empties the table and reads the layout back.
+    // "Read": empties the table and reads the layout back; refused with "Not Selected"
+    // when no unit can be reached.
     void kread();
     // "Abort": the transfer stops and no reply is awaited any more.
     void abort();
+    // The way to the units went away: a running transfer ends at the next heartbeat as
+    // if its reply had timed out.
+    void routeLost();
 
 signals:
-    // A tick with no transfer and no reply awaited: the communications' own tick.
-    void idleTick();
     void ecountChanged(int count);
     void wheelShownChanged(bool shown);
+    void runningChanged(bool running);
     // The table should show its first row.
     void scrollToTopRequested();
 
 private:
     QByteArray step();
+    QByteArray writeStep();
+    QByteArray readStep();
     QByteArray writeTrackList();
     QByteArray stemName(int offset);
     QByteArray trackName(int offset);
     void timeout();
+    void setState(State state);
     void setEcount(int count);
     void setWheelShown(bool shown);
 
@@ -89,7 +121,7 @@ private:
     TrafficMonitor &m_monitor;
     TickClock &m_clock;
     DialogProvider &m_dialogs;
-    int m_commsmode = idle;
+    State m_state = State::Idle;
     int m_commsindex = 0;
     qint64 m_ticks1 = 0;
     QStringList m_trackname;
@@ -98,4 +130,8 @@ private:
     bool m_fmore = false;
     int m_ecount = 0;
     bool m_wheelShown = false;
+    // A send found no way to the units, or the serial port was lost.
+    bool m_routeLost = false;
+    // The restart question is open: its own event loop keeps the heartbeat beating.
+    bool m_askingRestart = false;
 };

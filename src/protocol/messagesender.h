@@ -8,5 +8,8 @@ class MessageSender
 {
 public:
     virtual ~MessageSender() = default;
-    virtual void v2write(const QByteArray &message) = 0;
+    // Whether the message reached a unit's port or socket; false when nothing was sent.
+    virtual bool v2write(const QByteArray &message) = 0;
+    // Whether a message sent now has anywhere to go.
+    virtual bool hasRoute() const = 0;
 };

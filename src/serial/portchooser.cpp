@@ -12,6 +12,12 @@ PortChooser::PortChooser(SerialPortList &ports, ConfigStore &config, V2Serial &s
                          QObject *parent)
     : QObject(parent), m_ports(ports), m_config(config), m_serial(serial)
 {
+    // A lost port shows as "none"; the saved choice stays, so that the next start tries
+    // the port again.
+    connect(&m_serial, &V2Serial::stopped, this, [this] {
+        m_selected = m_rows.isEmpty() ? -1 : 0;
+        emit changed();
+    });
 }
 
 void PortChooser::refresh()

@@ -14,6 +14,9 @@ V2Serial::V2Serial(SerialPortList &ports, ConfigStore &config, DialogProvider &d
     m_assembler.parseinput = [this](const QByteArray &message) { emit parseinput(message); };
     m_assembler.debugerror = [this](const QString &text) { emit debugerror(text); };
     connect(&m_port, &QSerialPort::readyRead, this, faults.guard(this, &V2Serial::dataArrived));
+    connect(&m_port, &QSerialPort::errorOccurred, this, faults.guard(this, &V2Serial::portError));
+    // The port writes in the background; bytes that left it end a run of failures.
+    connect(&m_port, &QSerialPort::bytesWritten, this, [this] { m_writeFailures = 0; });
 }
 
 void V2Serial::init()
@@ -31,6 +34,7 @@ void V2Serial::portopen(int portNumber)
 {
     if (m_port.isOpen())
         m_port.close();
+    m_writeFailures = 0;
     init();
     const QStringList names = m_ports.portNames();
     if (portNumber < 0) {
@@ -52,10 +56,34 @@ void V2Serial::portopen(int portNumber)
     emit newname(m_portname);
 }
 
-void V2Serial::write(const QByteArray &message)
+bool V2Serial::write(const QByteArray &message)
 {
-    if (m_serialopen)
-        m_port.write(message);
+    if (!m_serialopen)
+        return false;
+    return m_port.write(message) == message.size();
+}
+
+void V2Serial::portError(QSerialPort::SerialPortError error)
+{
+    if (!m_serialopen)
+        return;
+    // A resource error is a port that is gone, such as an unplugged USB adapter; left
+    // open it would take every message and could spin on its hang-up.
+    if (error == QSerialPort::ResourceError)
+        lose(m_port.errorString());
+    else if (error == QSerialPort::WriteError && ++m_writeFailures >= maxWriteFailures)
+        lose(m_port.errorString());
+}
+
+void V2Serial::lose(const QString &reason)
+{
+    const QString lost = m_portname;
+    m_port.close();
+    m_serialopen = false;
+    m_portname = u"None"_s;
+    m_writeFailures = 0;
+    emit newname(m_portname);
+    emit stopped(lost, reason);
 }
 
 void V2Serial::dataArrived()

@@ -18,6 +18,9 @@ class V2Serial final : public QObject
     Q_DISABLE_COPY_MOVE(V2Serial)
 
 public:
+    // Writes that fail one after another before the port counts as lost.
+    static constexpr int maxWriteFailures = 3;
+
     V2Serial(SerialPortList &ports, ConfigStore &config, DialogProvider &dialogs,
              FaultGuard &faults, QObject *parent = nullptr);
 
@@ -34,8 +37,9 @@ public:
     const QSerialPort &port() const { return m_port; }
     const MessageAssembler &assembler() const { return m_assembler; }
 
-    // Writes a whole message, checksum included, to the open port.
-    void write(const QByteArray &message);
+    // Writes a whole message, checksum included, to the open port; false when no port
+    // is open or the port refused it.
+    bool write(const QByteArray &message);
     // A block of received bytes, as the port delivers it.
     void newrxdata(QByteArrayView block) { m_assembler.newrxdata(block); }
 
@@ -43,9 +47,14 @@ signals:
     void parseinput(const QByteArray &message);
     void newname(const QString &name);
     void debugerror(const QString &text);
+    // The open port was lost (unplugged, hung up or refusing every write) and has been
+    // closed; `reason` says why.
+    void stopped(const QString &portName, const QString &reason);
 
 private:
     void dataArrived();
+    void portError(QSerialPort::SerialPortError error);
+    void lose(const QString &reason);
 
     SerialPortList &m_ports;
     ConfigStore &m_config;
@@ -55,4 +64,5 @@ private:
     bool m_serialopen = false;
     QString m_portname;
     bool m_v2flag = false;
+    int m_writeFailures = 0;
 };

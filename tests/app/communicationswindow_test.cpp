@@ -327,6 +327,11 @@ TEST(CommunicationsWindow, TheOptionKeysLightOnePerGroupAndKeepTheirCaptions)
               QFontMetrics(QFont(u"tahoma"_s, 12)).horizontalAdvance(u"Stem & track"_s));
 
     world.workspace().trafficMonitor().setShowing(true);
+    world.dialogs.messages.clear();
+    prefw.optionKey(3, 2).click();
+    EXPECT_EQ(world.dialogs.messages, QStringList{u"Not Selected"_s});
+    EXPECT_FALSE(prefw.optionKey(3, 2).lit()) << "nothing was sent with no unit selected";
+    ASSERT_TRUE(world.selectSilentUnit());
     prefw.optionKey(3, 2).click();
     prefw.optionKey(3, 4).click();
     prefw.optionKey(0, 1).click();

@@ -97,7 +97,7 @@ protected:
             if (!QTest::qWaitFor([&] { return !workspace.replyWaits().replyAwaited(); }, 2000))
                 return false;
             clock.advance(3);
-            if (workspace.transfer().commsmode() == LayoutTransfer::idle)
+            if (workspace.transfer().state() == LayoutTransfer::State::Idle)
                 return true;
         }
         return false;

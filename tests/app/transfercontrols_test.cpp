@@ -15,17 +15,6 @@ namespace {
 
 const QString oneStem = u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s;
 
-// A unit that is selected but never answers: nothing listens on its address.
-void selectSilentUnit(TestWorld &world)
-{
-    world.workspace().deviceTable().Udpparse(
-        u"*ZRdev,VK-2,b:1,Quiet,1,m:00 50 C2 B4 A0 0F,M,1,p:%1"_s
-            .arg(QString::number(freeUdpPort(), 16))
-            .toLatin1(),
-        u"127.0.0.2"_s);
-    ASSERT_TRUE(world.workspace().links().fconnected(0));
-}
-
 TEST(TransferControls, TheKeysAreThereAndReadStaysHidden)
 {
     TestWorld world;
@@ -50,24 +39,54 @@ TEST(TransferControls, WriteWithNoStemsSaysSo)
     world.dialogs.messages.clear();
     QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
     EXPECT_EQ(world.dialogs.messages, QStringList{u"No Stems defined"_s});
-    EXPECT_EQ(world.workspace().transfer().commsmode(), LayoutTransfer::idle);
+    EXPECT_FALSE(world.workspace().transfer().running());
+}
+
+TEST(TransferControls, WriteAndTestWithNoUnitToReachSayNotSelectedAndSendNothing)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    world.heartbeat.beat();
+    world.workspace().trafficMonitor().setShowing(true);
+    world.workspace().stemTable().Rowadd(oneStem);
+    world.dialogs.messages.clear();
+    QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
+    QTest::mouseClick(&window.testButton(), Qt::LeftButton);
+    EXPECT_EQ(world.dialogs.messages, (QStringList{u"Not Selected"_s, u"Not Selected"_s}));
+    EXPECT_FALSE(world.workspace().transfer().running());
+    world.heartbeat.beat(20);
+    EXPECT_FALSE(window.pwheel().isVisible());
+    world.workspace().trafficMonitor().lines().flush();
+    EXPECT_EQ(world.workspace().trafficMonitor().lines().rowCount(), 0);
+    EXPECT_FALSE(world.workspace().replyWaits().replyAwaited());
 }
 
 TEST(TransferControls, TheWheelTurnsWhileAWriteRunsAndStopsAfterIt)
 {
     TestWorld world;
     MainWindow &window = world.start();
+    world.heartbeat.beat();
+    ASSERT_TRUE(world.selectSilentUnit());
     world.workspace().stemTable().Rowadd(oneStem);
     QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
+    EXPECT_FALSE(window.testButton().isEnabled()) << "a test would break into the write";
     const int besideBefore = window.vk1x2().x();
-    world.heartbeat.beat(3);
+    // Every message is answered at once.
+    const auto answeredBeat = [&world] {
+        world.workspace().replyWaits().clear();
+        world.heartbeat.beat();
+    };
+    for (int beat = 0; beat < 3; ++beat)
+        answeredBeat();
     EXPECT_TRUE(window.pwheel().isVisible());
     EXPECT_EQ(window.vk1x2().x(), besideBefore) << "the keys beside the wheel stay put";
-    for (int beat = 0; beat < 200 && world.workspace().transfer().commsmode() != 0; ++beat)
-        world.heartbeat.beat();
-    EXPECT_EQ(world.workspace().transfer().commsmode(), LayoutTransfer::idle);
-    world.heartbeat.beat();
+    for (int beat = 0; beat < 200 && world.workspace().transfer().running(); ++beat)
+        answeredBeat();
+    EXPECT_FALSE(world.workspace().transfer().running());
+    EXPECT_TRUE(window.testButton().isEnabled());
+    answeredBeat();
     EXPECT_FALSE(window.pwheel().isVisible());
+    EXPECT_EQ(world.dialogs.cautionRequests.size(), 0);
 }
 
 TEST(TransferControls, ATimeoutCountsAndAbortStopsTheWriteAtOnce)
@@ -75,7 +94,7 @@ TEST(TransferControls, ATimeoutCountsAndAbortStopsTheWriteAtOnce)
     TestWorld world;
     MainWindow &window = world.start();
     world.heartbeat.beat();
-    selectSilentUnit(world);
+    ASSERT_TRUE(world.selectSilentUnit());
     world.workspace().stemTable().Rowadd(oneStem);
     world.dialogs.cautionAnswers = {CautionAnswer::Action};
     QTest::mouseClick(&window.kwrite(), Qt::LeftButton);

@@ -22,7 +22,12 @@ constexpr std::size_t longestMessage = 24;
 class RecordingSender final : public MessageSender
 {
 public:
-    void v2write(const QByteArray &message) override { sent.append(message); }
+    bool v2write(const QByteArray &message) override
+    {
+        sent.append(message);
+        return true;
+    }
+    bool hasRoute() const override { return true; }
     QList<QByteArray> sent;
 };
 

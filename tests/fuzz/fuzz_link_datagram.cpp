@@ -1,7 +1,6 @@
 // Feeds arbitrary datagrams to the link's receive path, from the selected master, the
 // selected slave or a stranger, and checks the prefix rule, the 20-byte limit, the
 // round trip with what goes out, which wait each answer ends, and the log line.
-#include "configstore.h"
 #include "devicelinks.h"
 #include "dialogprovider.h"
 #include "faultguard.h"
@@ -9,12 +8,9 @@
 #include "linkdatagram.h"
 #include "networkinterfacelist.h"
 #include "replywaits.h"
-#include "serialportlist.h"
 #include "trafficmonitor.h"
-#include "v2serial.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <array>
 #include <cstdint>
@@ -37,31 +33,22 @@ public:
     QHostAddress defaultAddress() const override { return {}; }
 };
 
-class NoSerialPorts final : public SerialPortList
-{
-public:
-    QStringList portNames() const override { return {}; }
-};
-
 // The program's receive side, built once: QObjects need the application to exist.
 struct ReceivingSide
 {
-    QTemporaryDir folder;
-    ConfigStore config{folder.path()};
     SilentDialogs dialogs;
     FaultGuard faults{dialogs};
-    NoSerialPorts ports;
     NoNetworkInterfaces interfaces;
     TrafficMonitor monitor;
     ReplyWaits waits;
-    V2Serial serial{ports, config, dialogs, faults};
-    DeviceLinks links{monitor, waits, serial, dialogs, faults, NetworkEndpoints{}, interfaces};
+    DeviceLinks links{monitor, waits, dialogs, faults, NetworkEndpoints{}, interfaces};
     QList<QByteArray> arrived;
 
     ReceivingSide()
     {
-        links.linkState().address(0) = QStringLiteral("10.0.0.2");
-        links.linkState().address(1) = QStringLiteral("10.0.0.3");
+        // The addresses count whether or not the link socket binds.
+        links.selectUnit(0, {QStringLiteral("10.0.0.2"), QStringLiteral("0050C2B4A001"), 10006});
+        links.selectUnit(1, {QStringLiteral("10.0.0.3"), QStringLiteral("0050C2B4A002"), 10006});
         links.setWindowShowing(true);
         QObject::connect(&links, &DeviceLinks::messageArrived,
                          [this](const QByteArray &message) { arrived.append(message); });

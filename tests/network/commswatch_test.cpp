@@ -13,7 +13,12 @@ const QByteArray poll = QByteArray::fromHex("001111");
 class CommsWatchTest : public LinksFixture
 {
 protected:
-    CommsWatchTest() { monitor.setShowing(true); }
+    CommsWatchTest()
+    {
+        monitor.setShowing(true);
+        // A master that never answers: the polls have somewhere to go.
+        links.selectUnit(0, {u"127.0.0.2"_s, u"0050C2B4A001"_s, freeUdpPort()});
+    }
 
     // The polls the traffic monitor saw going out.
     int pollsSent()
@@ -28,7 +33,7 @@ protected:
     void ticks(int count)
     {
         for (int tick = 0; tick < count; ++tick)
-            watch.Timer();
+            idleTick();
     }
 };
 
@@ -47,6 +52,15 @@ TEST_F(CommsWatchTest, SilencePollsEveryFiftyTicksAndDarkensTheKeyAfterFiftyOne)
     EXPECT_EQ(pollsSent(), 1);
     ticks(1);
     EXPECT_EQ(pollsSent(), 2);
+}
+
+TEST_F(CommsWatchTest, WithNoUnitToReachThePollStaysUnsentAndSilent)
+{
+    links.disconnectUnits();
+    ticks(50);
+    EXPECT_EQ(pollsSent(), 0);
+    EXPECT_FALSE(waits.replyAwaited());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(CommsWatchTest, AMessageBeforeTheFiftiethTickPutsThePollOff)
@@ -82,6 +96,7 @@ TEST_F(CommsWatchTest, TheKeyReportsOnlyChanges)
 
 TEST_F(CommsWatchTest, TheWindowTickDrivesTheReplyWatch)
 {
+    links.openManagement();
     ticks(10);
     links.Tx_udp("@ZRdev");
     ticks(3);

@@ -133,7 +133,7 @@ TEST_F(DeviceTableTest, DiscoveryForgetsTheTableTheLogAndTheSelection)
     // The link keeps its state, but no message goes out until a unit is chosen again.
     EXPECT_TRUE(links.linkState().fv2udp);
     EXPECT_EQ(links.linkState().address(0), masterAddress);
-    links.v2write(QByteArray::fromHex("C04A0A"));
+    router.v2write(QByteArray::fromHex("C04A0A"));
     EXPECT_FALSE(waits.replyAwaited());
 }
 
@@ -169,7 +169,7 @@ TEST_F(DeviceTableTest, TheSelectionReadsThePortInHexadecimalAndTheMacPairByPair
                                         u"2716"_s,
                                         u"S"_s,
                                         u"Yes"_s});
-    EXPECT_EQ(table.Updselection(1, 0),
+    EXPECT_EQ(table.Updselection(1, 0).value_or(QString()),
               u"VE-3: Desk, IP Address: 10.0.0.9, Mac Address: 0A 0b 0C 0d 0E 0f, Port: 10006"_s);
     EXPECT_EQ(links.linkState().V2_port, 10006);
     EXPECT_EQ(links.linkState().mac(1), QByteArray::fromHex("0A0B0C0D0E0F"));

@@ -74,8 +74,12 @@ TEST(DiscoveryReply, PortsAndMacBytesAreReadFromTheirDigits)
         EXPECT_EQ(DiscoveryReply::linkPort(port.port), port.number) << port.port.toStdString();
 
     EXPECT_EQ(DiscoveryReply::macBytes(u"001b2c3d4e5f"_s), QByteArray::fromHex("001B2C3D4E5F"));
-    EXPECT_EQ(DiscoveryReply::macBytes(u" 00 1B 2C "_s), QByteArray::fromHex("001B2C"));
-    EXPECT_TRUE(DiscoveryReply::macBytes(QString()).isEmpty());
+    EXPECT_EQ(DiscoveryReply::macBytes(u" 00 1B 2c 3D 4e 5F "_s),
+              QByteArray::fromHex("001B2C3D4E5F"));
+    // Anything but six pairs gives no MAC address: a command to it would be misaligned.
+    for (const QString &text : {u" 00 1B 2C "_s, u"00:1B:2C:3D:4E:5F"_s, u"001B2C3D4E5F60"_s,
+                                u"0 01B2C3D4E5F"_s, u"00 1B 2C 3D 4E 5G"_s, QString()})
+        EXPECT_TRUE(DiscoveryReply::macBytes(text).isEmpty()) << text.toStdString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "fixedserialportlist.h"
 #include "interfacemenu.h"
 #include "loopbackendpoints.h"
+#include "messagerouter.h"
 #include "replywaits.h"
 #include "scripteddialogs.h"
 #include "trafficmonitor.h"
@@ -33,6 +34,13 @@ protected:
                          &DeviceTable::Udpparse);
     }
 
+    // One idle heartbeat of the communications: the window tick and the reply watch.
+    void idleTick()
+    {
+        watch.Timer();
+        links.replyWatchTick();
+    }
+
     // Every line of the communications log, newest first.
     QStringList logLines() const { return links.log().lines(); }
 
@@ -46,8 +54,9 @@ protected:
     TrafficMonitor monitor;
     ReplyWaits waits;
     V2Serial serial{serialPorts, config, dialogs, faults};
-    DeviceLinks links{monitor, waits, serial, dialogs, faults, endpoints, interfaces};
-    CommsWatch watch{links, links};
+    DeviceLinks links{monitor, waits, dialogs, faults, endpoints, interfaces};
+    MessageRouter router{serial, links, monitor, waits};
+    CommsWatch watch{router};
     DeviceTable table{links};
     InterfaceMenu menu{interfaces, links};
     QList<QByteArray> arrived;

@@ -180,7 +180,7 @@ TEST_F(UdpLinksTest, RepliesWithASmallPrefixAndPaddingAreCutToTheirMessage)
     host->addUnit(master.get());
     ASSERT_TRUE(discoverUnits(1, 0));
 
-    links.v2write(connectionTest);
+    router.v2write(connectionTest);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.replyAwaited(); }));
     ASSERT_EQ(arrived.size(), 1);
     EXPECT_EQ(arrived.first(), QByteArray::fromHex("D14A011C") + QByteArray(16, '\0'));
@@ -192,7 +192,7 @@ TEST_F(UdpLinksTest, AMessageGoesToTheSlaveThenTheMasterAndEachReplyEndsItsWait)
     ASSERT_TRUE(discoverUnits(1, 1));
     links.log().clear();
 
-    links.v2write(connectionTest);
+    router.v2write(connectionTest);
     EXPECT_EQ(waits.waitack(), ReplyWaits::armed);
     EXPECT_EQ(waits.waitack2(), ReplyWaits::armed);
     const QString port = hex(linkPort);
@@ -218,7 +218,7 @@ TEST_F(UdpLinksTest, OnlyTheMasterSelectedGetsTheMessage)
 {
     startUnits(false);
     ASSERT_TRUE(discoverUnits(1, 0));
-    links.v2write(connectionTest);
+    router.v2write(connectionTest);
     EXPECT_EQ(waits.waitack(), ReplyWaits::armed);
     EXPECT_EQ(waits.waitack2(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.replyAwaited(); }));
@@ -234,7 +234,7 @@ TEST_F(UdpLinksTest, OnlyTheSlaveSelectedGetsTheMessage)
     ASSERT_TRUE(links.fconnected(1));
     links.log().clear();
 
-    links.v2write(connectionTest);
+    router.v2write(connectionTest);
     EXPECT_EQ(waits.waitack(), 0);
     EXPECT_EQ(waits.waitack2(), ReplyWaits::armed);
     EXPECT_EQ(logLines(),
@@ -251,7 +251,7 @@ TEST_F(UdpLinksTest, AUnitHeardOnTheLinkEndsTheSilenceAndDisarmsTheReplyWatch)
     host.reset();
     master.reset();
     for (int tick = 0; tick < 49; ++tick)
-        watch.Timer();
+        idleTick();
     links.Tx_udp("@ZRdev");
     ASSERT_NE(links.target1(), 0);
 
@@ -260,7 +260,7 @@ TEST_F(UdpLinksTest, AUnitHeardOnTheLinkEndsTheSilenceAndDisarmsTheReplyWatch)
     EXPECT_EQ(watch.comscheck(), 0);
     EXPECT_EQ(links.target1(), 0);
     monitor.setShowing(true);
-    watch.Timer();
+    idleTick();
     monitor.lines().flush();
     EXPECT_EQ(monitor.lines().rowCount(), 0) << "no poll on the tick after the answer";
 }
@@ -275,7 +275,7 @@ TEST_F(UdpLinksTest, OverlongMessagesAndCommandsAreWarnedOfAndSentAllTheSame)
     ASSERT_TRUE(unit.bind(masterAddress, linkPort, QAbstractSocket::ReuseAddressHint));
 
     const QByteArray longMessage(1501, '\x01');
-    links.v2write(longMessage);
+    router.v2write(longMessage);
     EXPECT_EQ(dialogs.messages, QStringList{u" UDP Datagram to Log"_s});
     ASSERT_TRUE(QTest::qWaitFor([&] { return unit.hasPendingDatagrams(); }));
     EXPECT_EQ(unit.receiveDatagram().data(), "V2" + longMessage);
@@ -347,7 +347,7 @@ TEST_F(UdpLinksTest, WithTheSerialPortOpenMessagesTakeItAndNotTheNetwork)
     ASSERT_TRUE(serial.serialopen());
     links.log().clear();
 
-    links.v2write(connectionTest);
+    router.v2write(connectionTest);
     EXPECT_EQ(waits.waitack(), ReplyWaits::armed);
     EXPECT_EQ(waits.waitack2(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !arrived.isEmpty(); }));
@@ -382,7 +382,7 @@ protected:
     void ticks(int count)
     {
         for (int tick = 0; tick < count; ++tick)
-            watch.Timer();
+            idleTick();
     }
 
     // Where the units would hear the program's broadcasts.

@@ -68,7 +68,7 @@ protected:
     static void settle() { QTest::qWait(100); }
 
     quint16 linkPort = freeUdpPort();
-    DeviceProtocol protocol{monitor, links};
+    DeviceProtocol protocol{monitor, router};
     UnitSetup setup{links, table, protocol, dialogs};
     std::unique_ptr<SimulatorHost> host;
     std::unique_ptr<SimulatedUnit> master;

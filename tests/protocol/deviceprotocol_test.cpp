@@ -24,7 +24,12 @@ public:
         QObject::connect(&protocol, &DeviceProtocol::coreRevisionReported,
                          [this](const QString &caption) { coreRevision = caption; });
     }
-    void v2write(const QByteArray &message) override { sent.append(message); }
+    bool v2write(const QByteArray &message) override
+    {
+        sent.append(message);
+        return true;
+    }
+    bool hasRoute() const override { return true; }
 
     int lights = 0;
     int acks = 0;

@@ -23,12 +23,18 @@ class RecordingSender final : public MessageSender
 {
 public:
     explicit RecordingSender(ReplyWaits &waits) : m_waits(waits) {}
-    void v2write(const QByteArray &message) override
+    bool v2write(const QByteArray &message) override
     {
+        if (!route)
+            return false;
         sent.append(message);
         m_waits.setWaitack(ReplyWaits::armed);
+        return true;
     }
+    bool hasRoute() const override { return route; }
     QList<QByteArray> sent;
+    // Whether a unit can be reached; a test takes it away to lose the route.
+    bool route = true;
 
 private:
     ReplyWaits &m_waits;
@@ -74,7 +80,7 @@ protected:
             transfer.Timer();
             clock.advance(3);
             waits.clear();
-            if (transfer.commsmode() == LayoutTransfer::idle)
+            if (transfer.state() == LayoutTransfer::State::Idle)
                 break;
         }
         return sender.sent;
@@ -162,7 +168,7 @@ TEST_F(LayoutTransferTest, ATwelveTrackStemIsWrittenMessageByMessage)
     ASSERT_EQ(sent.size(), expected.size());
     for (qsizetype index = 0; index < sent.size(); ++index)
         EXPECT_EQ(sent.at(index).toHex(' '), expected.at(index).toHex(' ')) << index;
-    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+    EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
     EXPECT_EQ(transfer.ecount(), 0);
 }
 
@@ -239,7 +245,7 @@ TEST_F(LayoutTransferTest, WriteDuringATransferStartsOverWithoutClearingTheWaits
     transfer.Timer();
     ASSERT_TRUE(waits.replyAwaited());
     transfer.kwrite(false);
-    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::writeStart);
+    EXPECT_EQ(transfer.state(), LayoutTransfer::State::ConnectionTest);
     EXPECT_TRUE(waits.replyAwaited());
     waits.clear();
     transfer.Timer();
@@ -259,7 +265,7 @@ TEST_F(LayoutTransferTest, RestartAfterAReadThatTimedOutWritesTheRowsReadSoFar)
     dialogs.cautionAnswers = {CautionAnswer::Action};
     clock.advance(LayoutTransfer::transferReplyTicks + 1);
     transfer.Timer();
-    EXPECT_EQ(transfer.commsmode(), 2);
+    EXPECT_EQ(transfer.state(), LayoutTransfer::State::ClearSecondPort);
     EXPECT_EQ(sender.sent.last(), framed("C04A"));
 }
 
@@ -305,7 +311,7 @@ TEST_F(LayoutTransferTest, WriteRefusesAnEmptyTableAndWhatTheMessagesCannotCarry
 {
     transfer.kwrite(false);
     EXPECT_EQ(dialogs.messages, QStringList{u"No Stems defined"_s});
-    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+    EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
 
     addStem(u"Dx"_s, 2);
     layout.table().setCell(0, StemTableModel::t_vk1, u"17"_s);
@@ -314,7 +320,7 @@ TEST_F(LayoutTransferTest, WriteRefusesAnEmptyTableAndWhatTheMessagesCannotCarry
     EXPECT_TRUE(dialogs.messages.last().startsWith(u"The layout cannot be written to the units:\n"
                                                    "Row 1 (Dx): "_s))
         << qPrintable(dialogs.messages.last());
-    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+    EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
     EXPECT_TRUE(sender.sent.isEmpty());
 }
 
@@ -332,7 +338,7 @@ TEST_F(LayoutTransferTest, OnTheSerialLineLongTrackNamesAreRefused)
               u"The layout cannot be written to the units:\nRow 1 (Dx): the track names "
               "\"Dialogue-L\" are longer than 8 characters, which the serial line cannot "
               "carry."_s);
-    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+    EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
 }
 
 TEST_F(LayoutTransferTest, ASilentUnitStopsTheWriteAfterFiveSecondsAndRestartBeginsAgain)
@@ -379,11 +385,8 @@ TEST_F(LayoutTransferTest, AbortStopsAtOnceAndTheNextTickHidesTheWheel)
     waits.setWaitack(ReplyWaits::armed);
     transfer.abort();
     EXPECT_FALSE(waits.replyAwaited());
-    int idleTicks = 0;
-    QObject::connect(&transfer, &LayoutTransfer::idleTick, [&] { ++idleTicks; });
-    transfer.Timer();
+    EXPECT_EQ(transfer.Timer(), LayoutTransfer::Tick::Idle);
     EXPECT_FALSE(transfer.wheelShown());
-    EXPECT_EQ(idleTicks, 1);
     clock.advance(1000);
     transfer.Timer();
     EXPECT_TRUE(dialogs.cautionRequests.isEmpty());
@@ -397,7 +400,7 @@ TEST_F(LayoutTransferTest, AnAbortAnswerLeavesTheTransferStopped)
     dialogs.cautionAnswers = {CautionAnswer::Alternate};
     clock.advance(LayoutTransfer::transferReplyTicks + 1);
     transfer.Timer();
-    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+    EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
     EXPECT_EQ(sender.sent.size(), 1);
 }
 
@@ -410,11 +413,11 @@ TEST_F(LayoutTransferTest, RowsDeletedDuringTheWriteEndTheRowWalk)
         transfer.Timer();
         waits.clear();
     }
-    ASSERT_EQ(transfer.commsmode(), 4);
+    ASSERT_EQ(transfer.state(), LayoutTransfer::State::TrackLists);
     layout.table().removeAllRows();
     const QList<QByteArray> sent = runAnswered();
     EXPECT_EQ(sent.last(), framed("C046"));
-    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+    EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
 }
 
 TEST_F(LayoutTransferTest, ARestartWithAnEmptyTableEndsWithoutSendingALayout)
@@ -426,7 +429,7 @@ TEST_F(LayoutTransferTest, ARestartWithAnEmptyTableEndsWithoutSendingALayout)
     dialogs.cautionAnswers = {CautionAnswer::Action};
     clock.advance(LayoutTransfer::transferReplyTicks + 1);
     transfer.Timer();
-    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+    EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
     EXPECT_EQ(sender.sent.size(), 1);
 }
 
@@ -444,7 +447,7 @@ TEST_F(LayoutTransferTest, AReadSendsEveryRequestInOrder)
     for (int track = 0; track < 256; ++track)
         expected.append(message("C152", QByteArray(1, char(track))));
     EXPECT_EQ(sent, expected);
-    EXPECT_EQ(transfer.commsmode(), LayoutTransfer::idle);
+    EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
     EXPECT_TRUE(transfer.wheelShown()) << "until the next idle tick";
     transfer.Timer();
     EXPECT_FALSE(transfer.wheelShown());

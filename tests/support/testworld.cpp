@@ -63,3 +63,12 @@ MainWindow &TestWorld::start()
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     return window;
 }
+
+bool TestWorld::selectSilentUnit()
+{
+    workspace().deviceTable().Udpparse(u"*ZRdev,VK-2,b:1,Quiet,1,m:00 50 C2 B4 A0 0F,M,1,p:%1"_s
+                                           .arg(QString::number(freeUdpPort(), 16))
+                                           .toLatin1(),
+                                       u"127.0.0.2"_s);
+    return workspace().links().fconnected(0);
+}

@@ -34,6 +34,10 @@ public:
 
     Workspace &workspace() { return application.workspace(); }
 
+    // Selects a master that never answers, at 127.0.0.2 on a free port: messages have
+    // somewhere to go, and no reply comes. True when it is connected.
+    bool selectSilentUnit();
+
     QTemporaryDir folder;
     QString settingsFolder;
     ScriptedDialogs dialogs;

@@ -1,0 +1,91 @@
+#include "udptransport.h"
+
+#include <QVariant>
+
+#ifdef Q_OS_UNIX
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+UdpTransport::UdpTransport(qsizetype maxDatagramSize, QObject *parent)
+    : QObject(parent), m_maxDatagramSize(maxDatagramSize)
+{
+    connect(&m_socket, &QUdpSocket::readyRead, this, &UdpTransport::readBatch);
+    connect(&m_socket, &QUdpSocket::errorOccurred, this, &UdpTransport::errorOccurred);
+}
+
+bool UdpTransport::bind(quint16 port, QAbstractSocket::BindMode mode)
+{
+    if (isBound() && m_socket.localPort() == port)
+        return true;
+    m_socket.close();
+    if (!m_socket.bind(QHostAddress::AnyIPv4, port, mode)) {
+        m_failure = m_socket.errorString();
+        return false;
+    }
+    applySocketSettings();
+    return true;
+}
+
+void UdpTransport::close()
+{
+    m_socket.close();
+}
+
+bool UdpTransport::isBound() const
+{
+    return m_socket.state() == QAbstractSocket::BoundState;
+}
+
+quint16 UdpTransport::localPort() const
+{
+    return m_socket.localPort();
+}
+
+// The units sit a few routers away at most; datagrams to them must not roam further.
+// Qt sets the hop limit of multicasts only, so unicasts and broadcasts get it from the
+// socket itself.
+void UdpTransport::applySocketSettings()
+{
+    m_socket.setSocketOption(QAbstractSocket::MulticastTtlOption, hopLimit);
+    m_socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
+#ifdef Q_OS_UNIX
+    const int hops = hopLimit;
+    ::setsockopt(int(m_socket.socketDescriptor()), IPPROTO_IP, IP_TTL, &hops, sizeof hops);
+#endif
+}
+
+bool UdpTransport::send(const QNetworkDatagram &datagram)
+{
+    if (!isBound()) {
+        m_failure = u"the socket is not bound"_s;
+        emit errorOccurred(QAbstractSocket::OperationError);
+        return false;
+    }
+    if (m_socket.writeDatagram(datagram) != datagram.data().size()) {
+        m_failure = m_socket.errorString();
+        return false;
+    }
+    return true;
+}
+
+void UdpTransport::readBatch()
+{
+    m_readQueued = false;
+    for (int read = 0; read < batchSize && m_socket.hasPendingDatagrams(); ++read) {
+        if (m_socket.pendingDatagramSize() > m_maxDatagramSize) {
+            m_socket.readDatagram(nullptr, 0);
+            continue;
+        }
+        emit datagramArrived(m_socket.receiveDatagram());
+        // A handler may have closed the socket.
+        if (!isBound())
+            return;
+    }
+    if (m_socket.hasPendingDatagrams() && !m_readQueued) {
+        m_readQueued = true;
+        QMetaObject::invokeMethod(this, &UdpTransport::readBatch, Qt::QueuedConnection);
+    }
+}
