@@ -45,7 +45,7 @@ public:
     // No report before the watch has counted past this many ticks.
     static constexpr int replyWatchStart = 10;
     // Where the watch's count folds back, so that years of ticks keep it in range.
-    static constexpr int replyWatchFold = 1 << 30;
+    static constexpr int replyWatchFold = 1 << 20;
 
     static constexpr auto noReplyLine =
         "Error: 00 - No Reply, try different network interface or set subnet address";

@@ -1,6 +1,7 @@
 #include "linksfixture.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -187,4 +188,87 @@ TEST_F(DeviceTableTest, ALinkPortThatCannotBeBoundLeavesTheUnitUnselected)
     EXPECT_TRUE(table.kselected(0).startsWith(u"VK-2: Stage"_s));
     EXPECT_TRUE(logLines().contains(u"UDP_rs422 Error: 105 - Port in Use"_s))
         << qPrintable(logLines().join(u'|'));
+}
+
+TEST_F(DeviceTableTest, AFailedBindAfterASuccessLeavesNoUnitConnected)
+{
+    table.Udpparse(reply(u"0050C2B4A001"_s, u"M"_s, linkPort), masterAddress);
+    table.Udpparse(reply(u"0050C2B4A002"_s, u"S"_s, linkPort), slaveAddress);
+    ASSERT_TRUE(links.fconnected(0) && links.fconnected(1));
+
+    const quint16 taken = freeUdpPort();
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, taken, QAbstractSocket::DontShareAddress));
+    table.Udpparse(reply(u"0050C2B4A003"_s, u"S"_s, taken), u"127.0.0.4"_s);
+    table.cellClicked(1, 1, DeviceListModel::Device);
+    // They share the socket, which is now bound nowhere.
+    EXPECT_FALSE(links.fconnected(0));
+    EXPECT_FALSE(links.fconnected(1));
+    EXPECT_FALSE(table.indicatorGreen(0));
+    EXPECT_FALSE(table.indicatorGreen(1));
+    EXPECT_FALSE(links.unitsReachable());
+}
+
+TEST_F(DeviceTableTest, ReselectingOnTheBoundPortKeepsTheRepliesAlreadyWaiting)
+{
+    table.Udpparse(reply(u"0050C2B4A001"_s, u"M"_s, linkPort), masterAddress);
+    ASSERT_TRUE(links.fconnected(0));
+    QUdpSocket unit;
+    ASSERT_TRUE(unit.bind(QHostAddress(masterAddress), 0));
+    ASSERT_EQ(
+        unit.writeDatagram(QByteArray::fromHex("5632D14A0100"), QHostAddress::LocalHost, linkPort),
+        6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return links.linkSocket().hasPendingDatagrams(); }));
+    table.cellClicked(0, 0, DeviceListModel::Device);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arrived.isEmpty(); }));
+    EXPECT_EQ(arrived.first(), QByteArray::fromHex("D14A0100"));
+}
+
+TEST_F(DeviceTableTest, AUnitThatNamesNoLinkPortIsNotSelected)
+{
+    for (const QString &portField : {u"port:"_s, u"port:10000"_s, u"port:0"_s, u"nocolon"_s}) {
+        SCOPED_TRACE(portField.toStdString());
+        table.discover();
+        table.Udpparse(
+            u"*ZRdev,VK-2,build:1,Stage,1,mac:0050C2B4A001,M,1,%1"_s.arg(portField).toLatin1(),
+            masterAddress);
+        EXPECT_EQ(table.list(0).rowCount(), 1) << "it is listed";
+        EXPECT_FALSE(links.fconnected(0));
+        EXPECT_FALSE(table.indicatorGreen(0));
+        EXPECT_EQ(table.kselected(0), DeviceTable::startText(0));
+        EXPECT_TRUE(logLines().contains(u"The master unit at 127.0.0.2 (MAC 0050C2B4A001) "
+                                        "reported no link port; it is not selected"_s))
+            << qPrintable(logLines().join(u'|'));
+    }
+}
+
+TEST_F(DeviceTableTest, ADiscoveryReplyDuringATransferSelectsNothingAndClicksWait)
+{
+    links.setTransferRunning(true);
+    table.Udpparse(reply(u"0050C2B4A001"_s, u"M"_s, linkPort), masterAddress);
+    EXPECT_EQ(table.list(0).rowCount(), 1);
+    EXPECT_FALSE(links.fconnected(0));
+    table.cellClicked(0, 0, DeviceListModel::Device);
+    EXPECT_FALSE(links.fconnected(0));
+    EXPECT_FALSE(table.discover());
+    EXPECT_EQ(table.list(0).rowCount(), 1) << "a refused discovery empties nothing";
+
+    links.setTransferRunning(false);
+    table.cellClicked(0, 0, DeviceListModel::Device);
+    EXPECT_TRUE(links.fconnected(0));
+}
+
+TEST_F(DeviceTableTest, EachListHoldsAtMostItsCapAndCountsTheRest)
+{
+    for (int unit = 0; unit < DeviceTable::maxUnits + 10; ++unit) {
+        const QString mac = u"0050C2%1"_s.arg(unit, 6, 16, QChar(u'0'));
+        table.Udpparse(reply(mac, u"S"_s, linkPort), slaveAddress);
+    }
+    EXPECT_EQ(table.list(1).rowCount(), DeviceTable::maxUnits);
+    EXPECT_TRUE(
+        logLines().contains(u"Slave list full at 256 units: 10 further replies not listed"_s));
+    // A unit already listed is still recognised, however full the list.
+    table.Udpparse(reply(u"0050C2000000"_s, u"S"_s, linkPort), slaveAddress);
+    EXPECT_FALSE(
+        logLines().contains(u"Slave list full at 256 units: 11 further replies not listed"_s));
 }

@@ -465,3 +465,113 @@ TEST_F(ManagementSocketTest, ASocketErrorIsLoggedWithItsCode)
     EXPECT_TRUE(logLines().contains(u"UDP1 Error: 0 - Unknown Error"_s))
         << qPrintable(logLines().join(u'|').left(300));
 }
+
+TEST_F(ManagementSocketTest, AnUnboundSocketSendsNothingAndSaysSo)
+{
+    // An interface without an address leaves the socket unbound.
+    links.setInterface(NetworkInterfaceList::Interface{u"gone"_s, QHostAddress(), 7});
+    ASSERT_EQ(links.managementSocket().state(), QAbstractSocket::UnconnectedState);
+    ticks(10);
+    links.log().clear();
+    EXPECT_FALSE(links.Tx_udp("@ZRdev"));
+    EXPECT_EQ(links.target1(), 0) << "nothing went out to be answered";
+    EXPECT_EQ(logLines(), QStringList{u"UDP1 Error: 106 - Not connected"_s});
+    EXPECT_TRUE(broadcastsHeard().isEmpty());
+    EXPECT_EQ(links.managementSocket().state(), QAbstractSocket::UnconnectedState)
+        << "a send must not bind the socket to a random port";
+
+    links.selectUnit(1, {u"127.0.0.3"_s, u"0050C2B4A007"_s, freeUdpPort()});
+    ASSERT_TRUE(links.fconnected(1));
+    EXPECT_FALSE(links.macwrite(QByteArray::fromHex("0203010102FF"), 1));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.first().startsWith(
+        u"The command for the slave unit did not leave this computer: "_s))
+        << qPrintable(dialogs.messages.first());
+}
+
+TEST_F(ManagementSocketTest, AnInterfaceThatIsGoneMakesTheCommandFail)
+{
+    // The index of an adapter that was unplugged.
+    links.setInterface(NetworkInterfaceList::Interface{u"usb0"_s, computer, 99999});
+    links.selectUnit(0, {u"127.0.0.2"_s, u"0050C2B4A001"_s, freeUdpPort()});
+    EXPECT_FALSE(links.macwrite(QByteArray::fromHex("0203010102FF"), 0));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.first().startsWith(
+        u"The command for the master unit did not leave this computer: "_s))
+        << qPrintable(dialogs.messages.first());
+    EXPECT_TRUE(broadcastsHeard().isEmpty());
+}
+
+TEST_F(ManagementSocketTest, AMacAddressThatIsNotSixBytesSendsNoCommand)
+{
+    for (const QString &mac : {u"00 50 C2 B4 A0"_s, u"00:50:C2:B4:A0:01"_s, QString()}) {
+        SCOPED_TRACE(mac.toStdString());
+        dialogs.messages.clear();
+        links.selectUnit(0, {u"127.0.0.2"_s, mac, freeUdpPort()});
+        ASSERT_TRUE(links.fconnected(0)) << "device messages need no MAC address";
+        EXPECT_FALSE(links.macwrite(QByteArray::fromHex("0203010102FF"), 0));
+        EXPECT_EQ(dialogs.messages,
+                  QStringList{u"The master unit's MAC address \"%1\" does not give six bytes; "
+                              "nothing was sent."_s.arg(mac)});
+    }
+    EXPECT_TRUE(broadcastsHeard().isEmpty());
+}
+
+TEST_F(ManagementSocketTest, ASecondCopyOfTheProgramHearsPortInUse)
+{
+    TrafficMonitor otherMonitor;
+    ReplyWaits otherWaits;
+    DeviceLinks second{otherMonitor, otherWaits, dialogs, faults, endpoints, interfaces};
+    second.openManagement();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second.managementSocket().state(), QAbstractSocket::UnconnectedState);
+    const QStringList lines = second.log().lines();
+    EXPECT_TRUE(lines.contains(u"UDP1 Error: 105 - Port in Use"_s)) << qPrintable(lines.join(u'|'));
+    EXPECT_EQ(lines.first(), u"UDP1 connection failed!"_s);
+    EXPECT_FALSE(second.Tx_udp("@ZRdev"));
+}
+
+TEST_F(ManagementSocketTest, ADatagramLongerThanAFrameIsDroppedUnread)
+{
+    QUdpSocket unit;
+    ASSERT_TRUE(unit.bind(masterAddress, 0));
+    const QByteArray normal = "*ZRdev,VK-2,b:1,U,1,m:0050C2B4A001,M,1,p:2716";
+    const QByteArray padded = normal + "," + QByteArray(DeviceLinks::maxManagementDatagram, 'x');
+    unit.writeDatagram(padded, computer, endpoints.replyPort);
+    unit.writeDatagram(normal, computer, endpoints.replyPort);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines().contains(u"Data Received"_s); }));
+    QTest::qWait(20);
+    EXPECT_EQ(logLines().count(u"Data Received"_s), 1);
+    EXPECT_EQ(table.list(0).rowCount(), 1);
+}
+
+TEST_F(ManagementSocketTest, TheReplyWatchCountFoldsBackAndStillReportsOnTime)
+{
+    while (links.linkState().tcount < DeviceLinks::replyWatchFold - 2)
+        links.replyWatchTick();
+    links.Tx_udp("@ZRdev");
+    ticks(3);
+    EXPECT_TRUE(logLines().filter(u"No Reply"_s).isEmpty());
+    ticks(1);
+    EXPECT_EQ(logLines().filter(u"No Reply"_s).size(), 1);
+    EXPECT_LT(links.linkState().tcount, DeviceLinks::replyWatchFold);
+    ticks(10);
+    EXPECT_EQ(logLines().filter(u"No Reply"_s).size(), 1);
+}
+
+TEST_F(UdpLinksTest, AFloodIsReadABatchPerTurnOfTheEventLoop)
+{
+    links.selectUnit(0, {masterAddress.toString(), u"0050C2B4A001"_s, linkPort});
+    ASSERT_TRUE(links.fconnected(0));
+    // No more than the socket's receive buffer holds.
+    constexpr int sent = 3 * UdpTransport::batchSize;
+    QUdpSocket unit;
+    ASSERT_TRUE(unit.bind(masterAddress, 0));
+    for (int datagram = 0; datagram < sent; ++datagram)
+        ASSERT_EQ(unit.writeDatagram("V2" + acknowledgement, computer, linkPort), 5);
+    // Loopback delivers at once; any waiting here would already read.
+    QCoreApplication::processEvents();
+    EXPECT_GT(arrived.size(), 0);
+    EXPECT_LE(arrived.size(), UdpTransport::batchSize);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.size() == sent; }));
+}

@@ -453,4 +453,115 @@ TEST_F(LayoutTransferTest, AReadSendsEveryRequestInOrder)
     EXPECT_FALSE(transfer.wheelShown());
 }
 
+TEST_F(LayoutTransferTest, WriteAndReadWithNoUnitToReachSayNotSelectedAndStartNothing)
+{
+    addStem(u"Dx"_s, 2);
+    sender.route = false;
+    transfer.kwrite(false);
+    transfer.kread();
+    EXPECT_EQ(dialogs.messages, (QStringList{u"Not Selected"_s, u"Not Selected"_s}));
+    EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
+    EXPECT_EQ(layout.table().rowCount(), 1) << "the read must not empty the table";
+    EXPECT_EQ(transfer.Timer(), LayoutTransfer::Tick::Idle);
+    EXPECT_TRUE(sender.sent.isEmpty());
+}
+
+// However the way to the units goes during a write, the write stops as a timeout does:
+// the count rises and the restart question comes, instead of walking on unanswered.
+TEST_F(LayoutTransferTest, ALostRouteEndsTheWriteLikeATimeout)
+{
+    const struct
+    {
+        const char *name;
+        // Beats answered before the route goes.
+        int answeredBeats;
+        // Lost through routeLost() while a reply is awaited, else by a failing send.
+        bool announced;
+    } cases[] = {
+        {"the connection test's send fails", 0, false},
+        {"the configuration write's send fails", 1, false},
+        {"a layout message's send fails", 6, false},
+        {"the port goes while a reply is awaited", 6, true},
+    };
+    for (const auto &lost : cases) {
+        SCOPED_TRACE(lost.name);
+        layout.table().removeAllRows();
+        addStem(u"Dx"_s, 2);
+        sender.sent.clear();
+        sender.route = true;
+        dialogs.cautionRequests.clear();
+        dialogs.cautionAnswers = {CautionAnswer::Alternate};
+        transfer.kwrite(false);
+        for (int beat = 0; beat < lost.answeredBeats; ++beat) {
+            transfer.Timer();
+            waits.clear();
+        }
+        if (lost.announced) {
+            transfer.Timer();
+            ASSERT_TRUE(waits.replyAwaited());
+            sender.route = false;
+            transfer.routeLost();
+        } else {
+            sender.route = false;
+        }
+        const qsizetype sent = sender.sent.size();
+        transfer.Timer();
+        EXPECT_EQ(dialogs.cautionRequests.size(), 1);
+        EXPECT_EQ(transfer.ecount(), 1);
+        EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
+        EXPECT_EQ(sender.sent.size(), sent);
+    }
+}
+
+TEST_F(LayoutTransferTest, RestartWithNoUnitToReachSaysNotSelected)
+{
+    addStem(u"Dx"_s, 2);
+    transfer.kwrite(false);
+    transfer.Timer();
+    sender.route = false;
+    dialogs.cautionAnswers = {CautionAnswer::Action};
+    clock.advance(LayoutTransfer::transferReplyTicks + 1);
+    transfer.Timer();
+    EXPECT_EQ(dialogs.messages, QStringList{u"Not Selected"_s});
+    EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
+}
+
+// The real question runs its own event loop, in which the heartbeat goes on beating.
+TEST_F(LayoutTransferTest, TheHeartbeatWhileTheRestartQuestionIsOpenSendsNothing)
+{
+    addStem(u"Dx"_s, 2);
+    transfer.kwrite(false);
+    transfer.Timer();
+    ASSERT_EQ(sender.sent.size(), 1);
+    QList<LayoutTransfer::Tick> ticksWhileOpen;
+    dialogs.whileCautionOpen = [&] {
+        for (int beat = 0; beat < 10; ++beat) {
+            clock.advance(LayoutTransfer::transferReplyTicks + 1);
+            ticksWhileOpen.append(transfer.Timer());
+        }
+    };
+    dialogs.cautionAnswers = {CautionAnswer::Action};
+    clock.advance(LayoutTransfer::transferReplyTicks + 1);
+    transfer.Timer();
+    EXPECT_EQ(dialogs.cautionRequests.size(), 1) << "no second question";
+    EXPECT_EQ(ticksWhileOpen, QList<LayoutTransfer::Tick>(10, LayoutTransfer::Tick::Busy));
+    ASSERT_EQ(sender.sent.size(), 2) << "no message while the question was open";
+    EXPECT_EQ(sender.sent.last(), framed("C04A"));
+    EXPECT_EQ(transfer.ecount(), 1);
+}
+
+TEST_F(LayoutTransferTest, RunningIsAnnouncedWhenATransferStartsAndEnds)
+{
+    QList<bool> announced;
+    QObject::connect(&transfer, &LayoutTransfer::runningChanged,
+                     [&announced](bool running) { announced.append(running); });
+    addStem(u"Dx"_s, 2);
+    transfer.kwrite(false);
+    EXPECT_TRUE(transfer.running());
+    runAnswered();
+    transfer.kread();
+    transfer.abort();
+    EXPECT_EQ(announced, (QList<bool>{true, false, true, false}));
+}
+
 } // namespace

@@ -8,6 +8,8 @@ void ScriptedDialogs::showMessage(const QString &text)
 CautionAnswer ScriptedDialogs::askCaution(const CautionRequest &request)
 {
     cautionRequests.append(request);
+    if (whileCautionOpen)
+        whileCautionOpen();
     return cautionAnswers.isEmpty() ? CautionAnswer::Cancel : cautionAnswers.takeFirst();
 }
 

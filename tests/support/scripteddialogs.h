@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Records every text and dialog the program would have shown and answers file
 // dialogs from a queue the test fills; an empty queue answers "cancelled".
 class ScriptedDialogs final : public DialogProvider
@@ -20,6 +22,9 @@ public:
     QStringList fileAnswers;
     QList<CautionRequest> cautionRequests;
     QList<CautionAnswer> cautionAnswers;
+    // Runs while a caution dialog is open, before it is answered, as the real modal
+    // dialog's own event loop would let the program's timers run.
+    std::function<void()> whileCautionOpen;
     QList<FileDialogRequest> openRequests;
     QList<FileDialogRequest> saveRequests;
 
