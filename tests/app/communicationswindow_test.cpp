@@ -473,4 +473,68 @@ TEST(CommunicationsWindow, ASavedSerialPortOpensAtStartAndCarriesTheMessages)
     EXPECT_EQ(unit.violations(), 0);
 }
 
+TEST(CommunicationsWindow, APulledSerialPortEndsTheWriteAndTheNetworkTakesOver)
+{
+    auto line = std::make_unique<SerialLine>();
+    ASSERT_TRUE(line->open()) << qPrintable(line->errorString());
+    const QString path = line->path();
+    TestWorld world;
+    world.serialPorts.names = {path};
+    world.writeSettingsFile({u"serport-1"_s, path});
+    MainWindow &window = world.start();
+    world.heartbeat.beat();
+    ASSERT_TRUE(world.workspace().serial().serialopen());
+    world.workspace().stemTable().Rowadd(
+        u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s);
+    QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
+    world.heartbeat.beat();
+    ASSERT_TRUE(world.workspace().replyWaits().replyAwaited());
+
+    line.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !world.workspace().serial().serialopen(); }));
+    world.dialogs.cautionAnswers = {CautionAnswer::Alternate};
+    world.heartbeat.beat();
+    EXPECT_EQ(world.dialogs.cautionRequests.size(), 1) << "the write ends as a timeout does";
+    EXPECT_EQ(window.ecount().text(), u"1"_s);
+    EXPECT_FALSE(world.workspace().transfer().running());
+    const QStringList lines = world.workspace().links().log().lines();
+    EXPECT_TRUE(lines.filter(u"RS-422 port %1 lost"_s.arg(path)).size() == 1)
+        << qPrintable(lines.join(u'|'));
+
+    CommunicationsWindow &prefw = openFromMenu(world, window);
+    EXPECT_EQ(prefw.portselect1().currentText(), u"none"_s);
+    // With no unit selected either, the next write has nowhere to go.
+    world.dialogs.messages.clear();
+    QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
+    EXPECT_EQ(world.dialogs.messages, QStringList{u"Not Selected"_s});
+}
+
+TEST(CommunicationsWindow, WhileATransferRunsNothingThatWouldBreakIntoItCanBePressed)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    CommunicationsWindow &prefw = openFromMenu(world, window);
+    ASSERT_TRUE(world.selectSilentUnit());
+    world.workspace().stemTable().Rowadd(
+        u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s);
+    const auto locked = [&prefw, &window] {
+        QList<QWidget *> controls{
+            &prefw.ksend(),         &prefw.kslave(),        &prefw.ksetname(),
+            &prefw.deviceList(0),   &prefw.deviceList(1),   &prefw.ksetip(0),
+            &prefw.ksetip(1),       &prefw.kmasterslave(0), &prefw.kmasterslave(1),
+            &prefw.optionKey(0, 0), &prefw.optionKey(3, 4), &window.testButton()};
+        QStringList enabled;
+        for (const QWidget *control : controls) {
+            if (control->isEnabled())
+                enabled.append(control->objectName());
+        }
+        return enabled;
+    };
+    EXPECT_EQ(locked().size(), 12);
+    QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
+    EXPECT_TRUE(locked().isEmpty()) << qPrintable(locked().join(u' '));
+    QTest::mouseClick(&window.abortButton(), Qt::LeftButton);
+    EXPECT_EQ(locked().size(), 12);
+}
+
 } // namespace

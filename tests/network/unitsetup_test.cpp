@@ -260,3 +260,45 @@ TEST_F(UnitSetupTest, AnOptionKeyWritesItsItemToBothUnitsAndLightsAlone)
     EXPECT_THROW(setup.pressOption(1, 2), std::out_of_range);
     EXPECT_THROW(setup.pressOption(4, 0), std::out_of_range);
 }
+
+// A command or option between two layout messages would end the transfer's wait early or
+// take its units away with the discovery that follows.
+TEST_F(UnitSetupTest, NothingIsSentToTheUnitsWhileATransferRuns)
+{
+    ASSERT_TRUE(discoverBoth());
+    settle();
+    const int masterHeard = master->messagesReceived();
+    links.setTransferRunning(true);
+    dialogs.cautionAnswers = {CautionAnswer::Alternate};
+    setup.kmasterslave(0);
+    setup.kslave();
+    setup.ksetip(1, u"10.0.0.7"_s);
+    setup.ksetname(u"Busy"_s);
+    setup.roleDialog(0);
+    setup.pressOption(0, 1);
+    EXPECT_TRUE(table.discover() == false);
+    settle();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.cautionRequests.isEmpty());
+    EXPECT_EQ(setup.litOption(0), -1);
+    EXPECT_EQ(master->messagesReceived(), masterHeard);
+    EXPECT_TRUE(master->config().master);
+    EXPECT_EQ(slave->config().unitName, u"Stage-S"_s);
+    EXPECT_TRUE(links.fconnected(0) && links.fconnected(1)) << "the selection stays";
+}
+
+TEST_F(UnitSetupTest, AReplyWithAFiveByteMacGetsNoCommand)
+{
+    table.Udpparse(
+        u"*ZRdev,VK-2,b:1,Short,1,m:00 50 C2 B4 A0,S,1,p:%1"_s.arg(QString::number(linkPort, 16))
+            .toLatin1(),
+        u"127.0.0.3"_s);
+    ASSERT_TRUE(links.fconnected(1));
+    setup.ksetip(1, u"10.0.0.7"_s);
+    EXPECT_EQ(dialogs.messages,
+              QStringList{u"The slave unit's MAC address \"00 50 C2 B4 A0\" does not give six "
+                          "bytes; nothing was sent."_s});
+    settle();
+    EXPECT_EQ(host->violations(), 0);
+    EXPECT_EQ(table.list(1).rowCount(), 1) << "no discovery followed";
+}

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +60,13 @@ public:
             return bytes.size() >= count;
         }));
         return bytes;
+    }
+    // The unit's end goes away, as a USB adapter does when it is pulled.
+    void hangUp()
+    {
+        if (m_unit >= 0)
+            ::close(m_unit);
+        m_unit = -1;
     }
     void makeNonBlocking() const
     {
@@ -181,6 +189,50 @@ TEST_F(V2SerialTest, TheChooserReopensTheSavedPortAndStoresAChoice)
     chooser.refresh();
     EXPECT_EQ(chooser.selectedRow(), -1);
     EXPECT_THROW(chooser.choose(3), std::out_of_range);
+}
+
+// The processor time this process has used, in milliseconds.
+long cpuMilliseconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+TEST_F(V2SerialTest, APortLostMidWriteIsClosedAndSaysSo)
+{
+    PseudoTerminal unit;
+    ports.names = {unit.devicePath()};
+    config.putstring(QString::fromLatin1(PortChooser::settingsKey), unit.devicePath());
+    PortChooser chooser(ports, config, serial);
+    chooser.open();
+    ASSERT_TRUE(serial.serialopen());
+    QSignalSpy stopped(&serial, &V2Serial::stopped);
+    QSignalSpy names(&serial, &V2Serial::newname);
+
+    EXPECT_TRUE(serial.write(QByteArray::fromHex("C04A0A")));
+    unit.hangUp();
+    for (int message = 0; message < 10 && serial.serialopen(); ++message) {
+        serial.write(QByteArray::fromHex("C04A0A"));
+        QTest::qWait(20);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stopped.isEmpty(); }));
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_EQ(stopped.first().at(0).toString(), unit.devicePath());
+    EXPECT_FALSE(serial.serialopen());
+    EXPECT_FALSE(serial.port().isOpen());
+    EXPECT_EQ(serial.portname(), u"None"_s);
+    EXPECT_EQ(names.last().at(0).toString(), u"None"_s);
+    EXPECT_EQ(chooser.selectedRow(), 0) << "the chooser shows none";
+    EXPECT_EQ(config.getstring(QString::fromLatin1(PortChooser::settingsKey)), unit.devicePath())
+        << "the next start tries the port again";
+    EXPECT_FALSE(serial.write(QByteArray::fromHex("C04A0A")));
+
+    // A hung-up port left open would wake the event loop without end.
+    const long before = cpuMilliseconds();
+    QTest::qWait(300);
+    EXPECT_LT(cpuMilliseconds() - before, 100);
 }
 
 TEST_F(V2SerialTest, ASavedPortThatIsGoneOpensNothing)
