@@ -113,8 +113,11 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
     connect(m_lbstem, &QAbstractItemView::clicked, &editor, cellClick);
     connect(m_lbstem, &ZrListBox::cellKeyPressed, &editor, cellClick);
     connect(&m_workspace.layoutFiles(), &LayoutFiles::loaded, this,
-            m_faults.guard(
-                [this](const QString &fileName) { setWindowTitle(u"ZUVudo  "_s + fileName); }));
+            m_faults.guard([this](QString fileName) {
+                // A title takes "[*]" as the place of the modified mark; doubled, it
+                // shows as the file name has it.
+                setWindowTitle(u"ZUVudo  "_s + fileName.replace(u"[*]"_s, u"[*][*]"_s));
+            }));
     connect(&m_workspace.layout(), &StemLayout::cbop2Changed, this,
             m_faults.guard(this, &MainWindow::showEditorState));
 
