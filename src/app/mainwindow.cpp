@@ -113,8 +113,11 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
     connect(m_lbstem, &QAbstractItemView::clicked, &editor, cellClick);
     connect(m_lbstem, &ZrListBox::cellKeyPressed, &editor, cellClick);
     connect(&m_workspace.layoutFiles(), &LayoutFiles::loaded, this,
-            m_faults.guard(
-                [this](const QString &fileName) { setWindowTitle(u"ZUVudo  "_s + fileName); }));
+            m_faults.guard([this](QString fileName) {
+                // A title takes "[*]" as the place of the modified mark; doubled, it
+                // shows as the file name has it.
+                setWindowTitle(u"ZUVudo  "_s + fileName.replace(u"[*]"_s, u"[*][*]"_s));
+            }));
     connect(&m_workspace.layout(), &StemLayout::cbop2Changed, this,
             m_faults.guard(this, &MainWindow::showEditorState));
 
@@ -230,10 +233,10 @@ QWidget *MainWindow::buildTopGroups()
     auto *errorCaption = new QLabel(u"Error v "_s, row);
     errorCaption->setObjectName(u"Label3"_s);
     commsTest->addWidget(errorCaption);
-    m_ecount = new QLabel(u"0"_s, row);
+    m_ecount = new QLabel(row);
     m_ecount->setObjectName(u"ecount"_s);
     m_ecount->setMinimumWidth(24);
-    m_ecount->setAccessibleName(u"Transfer errors"_s);
+    showErrorCount(0);
     errorCaption->setBuddy(m_ecount);
     commsTest->addWidget(m_ecount);
 
@@ -279,7 +282,7 @@ QWidget *MainWindow::buildTopGroups()
     connect(m_abort, &QPushButton::clicked, &transfer,
             m_faults.guard(&transfer, &LayoutTransfer::abort));
     connect(&transfer, &LayoutTransfer::ecountChanged, m_ecount,
-            m_faults.guard([this](int count) { m_ecount->setText(QString::number(count)); }));
+            m_faults.guard(this, &MainWindow::showErrorCount));
     connect(&transfer, &LayoutTransfer::wheelShownChanged, m_pwheel,
             m_faults.guard([this](bool shown) {
                 m_pwheel->setVisible(shown);
@@ -329,6 +332,14 @@ void MainWindow::Setwidths()
 {
     m_lbstem->setColumnWidths(
         StemTableModel::columnWidths(m_showAll->isChecked(), m_vk1x2->isChecked()));
+}
+
+void MainWindow::showErrorCount(int count)
+{
+    const QString number = QString::number(count);
+    m_ecount->setText(number);
+    // A screen reader announces a label by its name alone: the name carries the count.
+    m_ecount->setAccessibleName(u"Transfer errors: "_s + number);
 }
 
 void MainWindow::showEditorState()

@@ -76,6 +76,7 @@ private:
     void Event_Resized();
     void vk1x2_Action();
     void showEditorState();
+    void showErrorCount(int count);
 
     Workspace &m_workspace;
     FaultGuard &m_faults;

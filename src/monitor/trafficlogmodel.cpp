@@ -1,7 +1,8 @@
 #include "trafficlogmodel.h"
 
-#include "zrsr.h"
+#include "logbytes.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 TrafficLogModel::TrafficLogModel(QObject *parent) : QAbstractListModel(parent)
@@ -35,7 +36,7 @@ quint32 TrafficLogModel::prefixIndex(const QString &prefix)
 void TrafficLogModel::addLine(QByteArrayView bytes, const QString &prefix)
 {
     m_entries.push_back({m_bytes.size(), quint32(bytes.size()), prefixIndex(prefix)});
-    m_bytes.append(bytes);
+    m_bytes.append(logbytes::shown(bytes));
     if (!m_flushQueued) {
         m_flushQueued = true;
         QMetaObject::invokeMethod(this, &TrafficLogModel::flush, Qt::QueuedConnection);
@@ -70,12 +71,7 @@ QString TrafficLogModel::line(int row) const
     if (row < 0 || std::size_t(row) >= m_rows)
         throw std::out_of_range("traffic line " + std::to_string(row));
     const Entry &entry = m_entries[m_rows - 1 - std::size_t(row)];
-    const QByteArrayView bytes = QByteArrayView(m_bytes).sliced(entry.offset, entry.length);
-    QString text = m_prefixes.at(entry.prefix);
-    text.reserve(text.size() + 3 * bytes.size());
-    for (const char byte : bytes) {
-        text += zrsr::byte2hex(quint8(byte));
-        text += u' ';
-    }
-    return text;
+    const QByteArrayView kept = QByteArrayView(m_bytes).sliced(
+        entry.offset, std::min<qsizetype>(entry.length, logbytes::shownBytes));
+    return m_prefixes.at(entry.prefix) + logbytes::hex(kept, entry.length);
 }

@@ -9,6 +9,7 @@
 // The traffic monitor's lines, newest first. Lines are kept as their raw bytes in one
 // shared buffer and turned into hexadecimal text only when a view asks, so that a
 // long session stays small and adding a line costs the same however many there are.
+// Of a long datagram only the bytes its line shows are kept, with its length.
 // New lines wait for the next turn of the event loop and join the rows together: a
 // view lays out its rows again on every insertion, so one insertion per line would
 // cost more with every line already shown.
@@ -24,7 +25,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     // Adds a line above all others: the prefix, then each byte as two hexadecimal
-    // digits and a blank. It becomes a row at flush().
+    // digits and a blank; past the first 64 bytes, "… " and the length instead. It
+    // becomes a row at flush().
     void addLine(QByteArrayView bytes, const QString &prefix = {});
     // Makes every added line a row now; runs by itself once per event-loop turn.
     void flush();
@@ -33,11 +35,14 @@ public:
 
     // The text of row `row` (0 is the newest); throws std::out_of_range.
     QString line(int row) const;
+    // The bytes held for all lines, rows and waiting lines alike.
+    qsizetype keptBytes() const { return m_bytes.size(); }
 
 private:
     struct Entry
     {
         qsizetype offset;
+        // Of the whole line; m_bytes keeps only what the line shows.
         quint32 length;
         quint32 prefix;
     };

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 CommsLogModel::CommsLogModel(QObject *parent) : QAbstractListModel(parent) {}
 
 int CommsLogModel::rowCount(const QModelIndex &parent) const
@@ -13,8 +15,13 @@ QVariant CommsLogModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return line(index.row());
+    // A tip renders text that looks like markup; a line quoting a datagram is shown as
+    // it stands.
+    if (role == Qt::ToolTipRole)
+        return QString(u"<p style=\"white-space:pre-wrap\">"_s + line(index.row()).toHtmlEscaped() +
+                       u"</p>"_s);
     return {};
 }
 

@@ -86,6 +86,7 @@ CommunicationsWindow::CommunicationsWindow(const Parts &parts, QWidget *parent)
 
     m_corerev = new QLabel(u"?.?"_s, this);
     m_corerev->setObjectName(u"corerev"_s);
+    m_corerev->setTextFormat(Qt::PlainText);
     auto *coredate = new QLabel(u"?\\?\\?"_s, this);
     coredate->setObjectName(u"coredate"_s);
     m_clear = newButton(u"Clear"_s, u"BevelButton4"_s, this);
@@ -152,6 +153,7 @@ QWidget *CommunicationsWindow::buildEnetTab()
     auto *computer = newNamedGroupBox(u"Computer Address - Network interface"_s, tab);
     m_localaddress = new QLabel(u"Default"_s, computer);
     m_localaddress->setObjectName(u"localaddress"_s);
+    m_localaddress->setTextFormat(Qt::PlainText);
     m_localaddress->setMinimumWidth(110);
     m_net = new ChoiceMenu(computer);
     m_net->setObjectName(u"net"_s);
@@ -171,6 +173,7 @@ QWidget *CommunicationsWindow::buildEnetTab()
         m_oval1[unit]->setObjectName(u"Oval1-"_s + QString::number(unit));
         m_kselected[unit] = new SelectionLabel(selected);
         m_kselected[unit]->setObjectName(u"kselected-"_s + QString::number(unit));
+        m_kselected[unit]->setTextFormat(Qt::PlainText);
         m_kselected[unit]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         // A selection text runs longer than the window is wide.
         m_kselected[unit]->setWordWrap(true);

@@ -8,6 +8,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A unit's fields are a few characters (a name has at most nine); a spoofed reply must
+// not fill the device table with cells of megabytes.
+constexpr qsizetype maxFieldLength = 64;
+
 int hexDigit(QChar character)
 {
     if (character >= u'0' && character <= u'9')
@@ -17,6 +21,12 @@ int hexDigit(QChar character)
     if (character >= u'A' && character <= u'F')
         return character.unicode() - u'A' + 10;
     return -1;
+}
+
+// The next comma field of `text`, cut to the longest a unit sends.
+QString nextField(QString &text)
+{
+    return zrsr::splitcomma(text).left(maxFieldLength);
 }
 
 // The part of a field after its first colon, unchanged; empty without a colon.
@@ -40,14 +50,14 @@ std::optional<DiscoveryReply> DiscoveryReply::parse(QByteArrayView datagram, con
     if (zrsr::splitcomma(text).trimmed().compare(u"*ZRdev"_s, Qt::CaseInsensitive) != 0)
         return std::nullopt;
     DiscoveryReply reply;
-    reply.device = zrsr::splitcomma(text);
-    reply.buildDate = afterColon(zrsr::splitcomma(text));
-    reply.unitName = zrsr::splitcomma(text);
-    reply.format = zrsr::splitcomma(text);
-    reply.macAddress = afterColon(zrsr::splitcomma(text));
-    reply.role = zrsr::splitcomma(text);
-    reply.connected = zrsr::splitcomma(text) == u"1"_s ? u"Yes"_s : u"No"_s;
-    reply.port = afterColon(zrsr::splitcomma(text));
+    reply.device = nextField(text);
+    reply.buildDate = afterColon(nextField(text));
+    reply.unitName = nextField(text);
+    reply.format = nextField(text);
+    reply.macAddress = afterColon(nextField(text));
+    reply.role = nextField(text);
+    reply.connected = nextField(text) == u"1"_s ? u"Yes"_s : u"No"_s;
+    reply.port = afterColon(nextField(text));
     reply.ipAddress = source;
     return reply;
 }

@@ -30,7 +30,7 @@ struct DiscoveryReply
 
     // The reply carried by a management datagram, or nothing when the datagram is no
     // "*ZRdev" reply. Missing fields are empty; so is a field's part after a colon
-    // when it has no colon.
+    // when it has no colon. A field longer than 64 characters is cut to 64.
     static std::optional<DiscoveryReply> parse(QByteArrayView datagram, const QString &source);
 
     // The link port the port text names: its hexadecimal number, or 0.

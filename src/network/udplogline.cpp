@@ -1,7 +1,7 @@
 #include "udplogline.h"
 
 #include "linkdatagram.h"
-#include "zrsr.h"
+#include "logbytes.h"
 
 #include <algorithm>
 #include <array>
@@ -20,14 +20,11 @@ QString datagram(const QString &label, QByteArrayView data, const QString &addre
         tag = u"-S"_s;
     QString line = label + tag + u" : "_s + QString::number(port, 16).toUpper() + u' ' + address;
     if (linkdatagram::hasPrefix(data)) {
-        line += u"V2 "_s;
-        for (const char byte : data.sliced(2))
-            line += zrsr::byte2hex(quint8(byte)) + u' ';
-    } else {
-        // The management protocol is ASCII text; a stray byte shows as one character.
-        line += QString::fromLatin1(data);
+        const QByteArrayView message = data.sliced(2);
+        return line + u"V2 "_s + logbytes::hex(logbytes::shown(message), message.size());
     }
-    return line;
+    // The management protocol is ASCII text; a stray byte shows as one character.
+    return line + logbytes::latin1(logbytes::shown(data), data.size());
 }
 
 int errorCode(QAbstractSocket::SocketError error)

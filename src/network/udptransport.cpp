@@ -71,9 +71,10 @@ bool UdpTransport::send(const QNetworkDatagram &datagram)
     return true;
 }
 
+// Datagrams left unread wake the socket again on the next turn of the event loop, after
+// the timers and windows have had theirs.
 void UdpTransport::readBatch()
 {
-    m_readQueued = false;
     for (int read = 0; read < batchSize && m_socket.hasPendingDatagrams(); ++read) {
         if (m_socket.pendingDatagramSize() > m_maxDatagramSize) {
             m_socket.readDatagram(nullptr, 0);
@@ -83,9 +84,5 @@ void UdpTransport::readBatch()
         // A handler may have closed the socket.
         if (!isBound())
             return;
-    }
-    if (m_socket.hasPendingDatagrams() && !m_readQueued) {
-        m_readQueued = true;
-        QMetaObject::invokeMethod(this, &UdpTransport::readBatch, Qt::QueuedConnection);
     }
 }

@@ -44,6 +44,5 @@ private:
 
     QUdpSocket m_socket;
     qsizetype m_maxDatagramSize;
-    bool m_readQueued = false;
     QString m_failure;
 };

@@ -19,6 +19,9 @@ constexpr qsizetype stemNameLength = 3 + LayoutReadBack::nameBytes;
 constexpr qsizetype trackLength = 4 + LayoutReadBack::nameBytes;
 constexpr qsizetype flagsLength = 4;
 
+// A port carries at most 128 tracks, so a stem never reads back more names than that.
+constexpr qsizetype maxTrackNames = 128;
+
 QString bytesAsText(const QByteArray &message, qsizetype from)
 {
     return QString::fromLatin1(message.sliced(from, LayoutReadBack::nameBytes));
@@ -34,6 +37,11 @@ QString withoutBlanks(const QString &text)
     while (end > first && text.at(end - 1) == u' ')
         --end;
     return text.sliced(first, end - first);
+}
+
+qsizetype nameCount(QStringView tracks)
+{
+    return tracks.isEmpty() ? 0 : tracks.count(u',') + 1;
 }
 
 } // namespace
@@ -76,6 +84,10 @@ void LayoutReadBack::track(int row, const QByteArray &message)
     if (message.size() < trackLength)
         return;
     ensureRows(row);
+    // A full row takes no further reply, repeated or from any other host: its names
+    // would outgrow a port, and a new start or length would no longer match them.
+    if (nameCount(m_table.cellView(row, StemTableModel::t_tracks)) >= maxTrackNames)
+        return;
     const int track = quint8(quint8(message.at(3)) + 1);
     if (m_table.cellView(row, StemTableModel::t_start).isEmpty()) {
         m_table.setCell(row, StemTableModel::t_start, QString::number(track));

@@ -17,7 +17,8 @@ public:
     explicit LayoutReadBack(StemTableModel &table);
 
     // One whole reply, checksum included. A reply shorter than what its command reads
-    // changes nothing; a flag reply leaves rows the table does not have alone.
+    // changes nothing; a flag reply leaves rows the table does not have alone; a track
+    // reply for a row that already names 128 tracks is ignored.
     void parsevk2(const QByteArray &message);
 
 private:

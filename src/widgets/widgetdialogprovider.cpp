@@ -2,12 +2,17 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+using namespace Qt::StringLiterals;
 
 void WidgetDialogProvider::showMessage(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, m_parentWindow);
+    // Messages quote file names and units' texts: markup in them is shown, not rendered.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -16,6 +21,10 @@ CautionAnswer WidgetDialogProvider::askCaution(const CautionRequest &request)
     QMessageBox box(QMessageBox::Warning, QString(), request.message, QMessageBox::NoButton,
                     m_parentWindow);
     box.setInformativeText(request.explanation);
+    box.setTextFormat(Qt::PlainText);
+    // setTextFormat() leaves the informative text's own label, which Qt names, alone.
+    if (auto *informative = box.findChild<QLabel *>(u"qt_msgbox_informativelabel"_s))
+        informative->setTextFormat(Qt::PlainText);
     const auto addButton = [&box](const QString &caption, QMessageBox::ButtonRole role) {
         return caption.isEmpty() ? nullptr : box.addButton(caption, role);
     };

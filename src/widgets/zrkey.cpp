@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -117,9 +118,12 @@ void ZrKey::layoutCaption()
     m_shownCaption = metrics.elidedText(m_caption, Qt::ElideRight, room);
     m_captionWidth = metrics.horizontalAdvance(m_shownCaption);
     const bool elided = m_shownCaption != m_caption;
-    setToolTip(elided && !m_helpTag.isEmpty() ? m_caption + u'\n' + m_helpTag
-               : elided                       ? m_caption
-                                              : m_helpTag);
+    // A tip renders text that looks like markup; a caption from the settings is shown as
+    // it stands.
+    setToolTip(elided ? Qt::convertFromPlainText(
+                            m_helpTag.isEmpty() ? m_caption : m_caption + u'\n' + m_helpTag,
+                            Qt::WhiteSpaceNormal)
+                      : m_helpTag);
     update();
 }
 

@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,31 @@ TEST(CommunicationsWindow, TheHelpAndTheSerialTabSayWhatTheySay)
     for (const QString &text :
          {u"S/W Revision"_s, u"?.?"_s, u"S/W Date yy\\mm\\dd"_s, u"?\\?\\?"_s, u"Communications"_s})
         EXPECT_TRUE(labels.contains(text)) << qPrintable(text);
+}
+
+TEST(CommunicationsWindow, TextsFromUnitsAreShownAsPlainText)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    CommunicationsWindow &prefw = openFromMenu(world, window);
+    const QString markup = u"<img src=\"x\">"_s;
+    world.workspace().deviceTable().Udpparse(
+        u"*ZRdev,<img src=\"x\">,b:1,U,1,m:00 50 C2 B4 A0 09,M,1,p:%1"_s
+            .arg(QString::number(freeUdpPort(), 16))
+            .toLatin1(),
+        u"127.0.0.2"_s);
+    EXPECT_TRUE(prefw.kselected(0).text().startsWith(markup + u": U, IP Address"_s));
+    for (QLabel *label :
+         {&prefw.kselected(0), &prefw.kselected(1), &prefw.localaddress(), &prefw.corerev()})
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+
+    // The log's tip shows a line whole, as it stands.
+    const QString line = u"udp1 Rx : 2714 127.0.0.2*ZRdev,"_s + markup + u" & <b>U</b>"_s;
+    world.workspace().links().log().addLine(line);
+    QCoreApplication::processEvents();
+    QTextDocument tip;
+    tip.setHtml(prefw.lbv2udp().model()->index(0, 0).data(Qt::ToolTipRole).toString());
+    EXPECT_EQ(tip.toPlainText(), line);
 }
 
 TEST(CommunicationsWindow, DiscoverSelectsBothUnitsAndTestReachesThem)

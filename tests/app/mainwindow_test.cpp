@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,24 @@ TEST(MainWindow, FirstStartShowsTheMessageAndDefaults)
     EXPECT_EQ(table.columnWidth(StemTableModel::t_vk1), 70);
     EXPECT_TRUE(table.horizontalHeader()->isVisible());
     EXPECT_TRUE(table.showGrid());
+}
+
+TEST(MainWindow, TheTitleShowsALoadedFileNameAsItIsWritten)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // "[*]" is where a title would put its modified mark.
+    for (const QString &name : {u"take[*]1.zrt"_s, u"[*][*] <b>mix.zrt"_s}) {
+        const QString path = QDir(world.documents.path()).filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Stem]\n");
+        file.close();
+        world.dialogs.fileAnswers.append(path);
+        QTest::mouseClick(&window.kload(), Qt::LeftButton);
+        EXPECT_EQ(window.windowHandle()->title(), u"ZUVudo  "_s + name);
+    }
 }
 
 TEST(MainWindow, ASettingsFileThatCannotBeWrittenIsReportedOnceAndTheProgramRuns)

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "testworld.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -15,6 +16,12 @@ namespace {
 
 const QString oneStem = u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s;
 
+// What a screen reader says for the error count.
+QString spokenErrorCount(MainWindow &window)
+{
+    return QAccessible::queryAccessibleInterface(&window.ecount())->text(QAccessible::Name);
+}
+
 TEST(TransferControls, TheKeysAreThereAndReadStaysHidden)
 {
     TestWorld world;
@@ -28,6 +35,7 @@ TEST(TransferControls, TheKeysAreThereAndReadStaysHidden)
     EXPECT_EQ(window.abortButton().text(), u"Abort"_s);
     EXPECT_FALSE(window.pwheel().isVisible());
     EXPECT_EQ(window.ecount().text(), u"0"_s);
+    EXPECT_EQ(spokenErrorCount(window), u"Transfer errors: 0"_s);
     EXPECT_NE(window.findChild<QLabel *>(u"Label3"_s), nullptr);
     EXPECT_EQ(window.findChild<QLabel *>(u"Label3"_s)->text(), u"Error v "_s);
 }
@@ -104,6 +112,7 @@ TEST(TransferControls, ATimeoutCountsAndAbortStopsTheWriteAtOnce)
     world.heartbeat.beat();
     ASSERT_EQ(world.dialogs.cautionRequests.size(), 1);
     EXPECT_EQ(window.ecount().text(), u"1"_s);
+    EXPECT_EQ(spokenErrorCount(window), u"Transfer errors: 1"_s);
 
     // Restart is under way again; Abort ends it and the next tick stops the wheel.
     world.heartbeat.beat(3);
@@ -118,6 +127,7 @@ TEST(TransferControls, ATimeoutCountsAndAbortStopsTheWriteAtOnce)
     // A new write starts its count from 0.
     QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
     EXPECT_EQ(window.ecount().text(), u"0"_s);
+    EXPECT_EQ(spokenErrorCount(window), u"Transfer errors: 0"_s);
 }
 
 } // namespace

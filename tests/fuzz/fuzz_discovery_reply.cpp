@@ -18,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(reply->connected == QStringLiteral("Yes") ||
                reply->connected == QStringLiteral("No"));
     FUZZ_CHECK(reply->ipAddress == QStringLiteral("127.0.0.2"));
+    // However long the datagram, no field outgrows a table cell.
+    for (const QString *field : {&reply->device, &reply->buildDate, &reply->unitName,
+                                 &reply->format, &reply->macAddress, &reply->role, &reply->port})
+        FUZZ_CHECK(field->size() <= 64);
     const int port = DiscoveryReply::linkPort(reply->port);
     FUZZ_CHECK(port >= 0 && port <= 0xFFFF);
     const QByteArray mac = DiscoveryReply::macBytes(reply->macAddress);

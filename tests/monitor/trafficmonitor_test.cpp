@@ -61,6 +61,36 @@ TEST_F(TrafficMonitorTest, AReceivedMessageShowsTheBytesItsCountNibbleNames)
     EXPECT_EQ(monitor.lines().line(0).count(u' '), 18);
 }
 
+TEST_F(TrafficMonitorTest, ALongDatagramShowsItsFirstSixtyFourBytesAndKeepsNoMore)
+{
+    const QByteArray largest = QByteArray::fromHex("C04A") + QByteArray(65505, '\x3F');
+    const struct
+    {
+        QByteArray bytes;
+        QString line;
+    } cases[] = {
+        {QByteArray(64, '\x3F'), u"3F "_s.repeated(64)},
+        {QByteArray::fromHex("0011"), u"00 11 "_s},
+        {QByteArray(65, '\x3F'), u"3F "_s.repeated(64) + u"\u2026 65 bytes"_s},
+        {largest, u"C0 4A "_s + u"3F "_s.repeated(62) + u"\u2026 65507 bytes"_s},
+        {QByteArray::fromHex("C04A0A"), u"C0 4A 0A "_s},
+    };
+    for (const auto &testCase : cases)
+        monitor.Disp_string(testCase.bytes);
+    const QStringList shown = lines();
+    ASSERT_EQ(shown.size(), qsizetype(std::size(cases)));
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+        EXPECT_EQ(shown.at(qsizetype(std::size(cases) - 1 - index)), cases[index].line) << index;
+
+    // A long session of the largest datagrams keeps what its lines show, not the data.
+    monitor.Clearall();
+    constexpr int datagrams = 1000;
+    for (int count = 0; count < datagrams; ++count)
+        monitor.Disp_string(largest);
+    EXPECT_LE(monitor.lines().keptBytes(), qsizetype(datagrams) * 64);
+    EXPECT_EQ(lines().first(), cases[3].line);
+}
+
 TEST_F(TrafficMonitorTest, PauseDropsLinesButTheCounterGoesOn)
 {
     monitor.setPaused(true);

@@ -62,6 +62,50 @@ TEST(DiscoveryReply, MalformedRepliesAreTakenAsTheyCome)
     }
 }
 
+TEST(DiscoveryReply, AFieldIsCutToSixtyFourCharactersAndTheOthersStayAsSent)
+{
+    const std::optional<DiscoveryReply> normal = DiscoveryReply::parse(masterReply, u"127.0.0.2"_s);
+    ASSERT_TRUE(normal);
+    using Member = QString DiscoveryReply::*;
+    const struct
+    {
+        int field;
+        QString prefix;
+        Member member;
+    } cases[] = {
+        {1, {}, &DiscoveryReply::device},
+        {2, u"build:"_s, &DiscoveryReply::buildDate},
+        {3, {}, &DiscoveryReply::unitName},
+        {4, {}, &DiscoveryReply::format},
+        {5, u"mac:"_s, &DiscoveryReply::macAddress},
+        {6, {}, &DiscoveryReply::role},
+        {8, u"port:"_s, &DiscoveryReply::port},
+    };
+    const QString longText = u"N"_s.repeated(10000);
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.field);
+        QStringList fields = QString::fromLatin1(masterReply).split(u',');
+        fields[testCase.field] = testCase.prefix + longText;
+        const std::optional<DiscoveryReply> reply =
+            DiscoveryReply::parse(fields.join(u',').toLatin1(), u"127.0.0.2"_s);
+        ASSERT_TRUE(reply);
+        const QString &cut = (*reply).*testCase.member;
+        EXPECT_FALSE(cut.isEmpty());
+        EXPECT_LE(cut.size(), 64);
+        EXPECT_TRUE(longText.startsWith(cut));
+        for (const auto &other : cases) {
+            if (other.member != testCase.member) {
+                EXPECT_EQ((*reply).*other.member, (*normal).*other.member) << other.field;
+            }
+        }
+        EXPECT_EQ(reply->connected, normal->connected);
+    }
+
+    QByteArray named = masterReply;
+    named.replace("Stage1", QByteArray(10000, 'N'));
+    EXPECT_EQ(DiscoveryReply::parse(named, u"127.0.0.2"_s)->unitName, u"N"_s.repeated(64));
+}
+
 TEST(DiscoveryReply, PortsAndMacBytesAreReadFromTheirDigits)
 {
     const struct

@@ -37,6 +37,29 @@ TEST(UdpLogLine, ShowsLabelUnitPortAddressAndPayload)
         << "no unit selected: no tag, even for an empty address";
 }
 
+TEST(UdpLogLine, ALongDatagramShowsItsFirstSixtyFourBytesAndItsLength)
+{
+    const QString head = u"UDP_rs422 Rx : 2716 127.0.0.9"_s;
+    const QByteArray largest = QByteArray::fromHex("C04A") + QByteArray(65503, '\x3F');
+    const struct
+    {
+        QByteArray data;
+        QString payload;
+    } cases[] = {
+        {"V2" + QByteArray(64, '\x3F'), u"V2 "_s + u"3F "_s.repeated(64)},
+        {"V2" + QByteArray(65, '\x3F'), u"V2 "_s + u"3F "_s.repeated(64) + u"\u2026 65 bytes"_s},
+        {"V2" + largest, u"V2 C0 4A "_s + u"3F "_s.repeated(62) + u"\u2026 65505 bytes"_s},
+        {QByteArray(64, 'x'), u"x"_s.repeated(64)},
+        {QByteArray(65507, 'x'), u"x"_s.repeated(64) + u" \u2026 65507 bytes"_s},
+    };
+    for (const auto &testCase : cases) {
+        const QString line = udplogline::datagram(u"UDP_rs422 Rx"_s, testCase.data, u"127.0.0.9"_s,
+                                                  10006, QString(), QString());
+        EXPECT_EQ(line, head + testCase.payload) << testCase.data.size();
+        EXPECT_LE(line.size(), head.size() + 3 + 3 * 64 + 14);
+    }
+}
+
 TEST(UdpLogLine, SocketErrorsCarryTheirCodeAndText)
 {
     EXPECT_EQ(udplogline::error(u"UDP1 Error: "_s, QAbstractSocket::AddressInUseError),

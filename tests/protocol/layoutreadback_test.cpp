@@ -66,6 +66,34 @@ TEST(LayoutReadBack, TrackRepliesSetStartLengthAndNamesInOrder)
     EXPECT_EQ(table.cell(1, StemTableModel::t_start), u"0"_s);
 }
 
+TEST(LayoutReadBack, ARowTakesTheNamesOfOnePortsTracksAndIgnoresFurtherReplies)
+{
+    StemTableModel table;
+    LayoutReadBack readBack(table);
+    QStringList names;
+    // The longest cell: 128 names of eight characters and the commas between them.
+    constexpr qsizetype longestCell = 128 * 8 + 127;
+    for (int track = 0; track < 200; ++track) {
+        const QByteArray name = QByteArray::number(track).rightJustified(8, 'T');
+        if (track < 128)
+            names.append(QString::fromLatin1(name));
+        const QByteArray hex = "DA5200" + QByteArray::number(track, 16).rightJustified(2, '0');
+        readBack.parsevk2(reply(hex.constData(), name));
+        ASSERT_LE(table.cellView(0, StemTableModel::t_tracks).size(), longestCell) << track;
+    }
+    EXPECT_EQ(table.cell(0, StemTableModel::t_tracks), names.join(u','));
+    EXPECT_EQ(table.cell(0, StemTableModel::t_start), u"1"_s);
+    EXPECT_EQ(table.cell(0, StemTableModel::t_len), u"128"_s);
+
+    // Names that carry commas fill the row sooner; it stays within the same bound.
+    for (int track = 0; track < 200; ++track)
+        readBack.parsevk2(reply("DA5210 00", ",,,,,,,,"));
+    EXPECT_LE(table.cellView(1, StemTableModel::t_tracks).size(), longestCell);
+
+    readBack.parsevk2(reply("DA5220 04", "L       "));
+    EXPECT_EQ(table.cell(2, StemTableModel::t_tracks), u"L"_s) << "other rows still fill";
+}
+
 TEST(LayoutReadBack, FlagRepliesMarkOnlyTheRowsTheyNameAndTheTableHas)
 {
     StemTableModel table;

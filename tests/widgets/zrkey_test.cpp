@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,20 @@ TEST_F(ZrKeyTest, ALongCaptionIsElidedAtTheEndAndShownWholeElsewhere)
     key->resize(600, 22);
     EXPECT_EQ(key->shownCaption(), longName);
     EXPECT_EQ(key->toolTip(), u"Select format, Right Click to name"_s);
+}
+
+TEST_F(ZrKeyTest, AStoredCaptionThatLooksLikeMarkupShowsInTheTipAsWritten)
+{
+    const QString caption = u"<img src=\"x\"> <b>Immersive</b> 7.1.4 & Heights"_s;
+    config.putstring(u"fmt3"_s, caption);
+    for (const QString &helpTag : {QString(), u"Select format, Right Click to name"_s}) {
+        auto key = openKey(u"fmt"_s, 3);
+        key->setHelpTag(helpTag);
+        ASSERT_NE(key->shownCaption(), caption) << "the caption is too long for the key";
+        QTextDocument tip;
+        tip.setHtml(key->toolTip());
+        EXPECT_EQ(tip.toPlainText(), helpTag.isEmpty() ? caption : caption + u'\n' + helpTag);
+    }
 }
 
 } // namespace
