@@ -102,6 +102,8 @@ void Workspace::sendConnectionTest()
         return;
     QByteArray test = QByteArray::fromHex("C04A");
     v2sr::appendsum(test);
-    if (!m_router.v2write(test))
-        m_platform.dialogs.showMessage(QString::fromLatin1(DeviceLinks::notSelectedMessage));
+    if (!m_router.hasRoute())
+        m_platform.dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));
+    else if (!m_router.v2write(test))
+        m_platform.dialogs.showMessage(QString::fromLatin1(MessageSender::notSentMessage));
 }

@@ -117,7 +117,7 @@ private:
     CommsWatch m_commsWatch{m_router};
     DeviceTable m_deviceTable{m_links};
     InterfaceMenu m_interfaceMenu{m_platform.networkInterfaces, m_links};
-    UnitSetup m_unitSetup{m_links, m_deviceTable, m_deviceProtocol, m_platform.dialogs};
+    UnitSetup m_unitSetup{m_links, m_deviceTable, m_deviceProtocol, m_router, m_platform.dialogs};
     LayoutTransfer m_transfer{m_layout,         m_router,         m_deviceProtocol,  m_replyWaits,
                               m_trafficMonitor, m_platform.clock, m_platform.dialogs};
     LayoutReadBack m_readBack{m_layout.table()};

@@ -4,6 +4,7 @@
 #include "discoveryreply.h"
 #include "faultguard.h"
 #include "linkdatagram.h"
+#include "messagesender.h"
 #include "replywaits.h"
 #include "trafficmonitor.h"
 #include "udplogline.h"
@@ -32,6 +33,10 @@ DeviceLinks::DeviceLinks(TrafficMonitor &monitor, ReplyWaits &waits, DialogProvi
             faults.guard(this, &DeviceLinks::managementArrived));
     connect(&m_link, &UdpTransport::datagramArrived, this,
             faults.guard(this, &DeviceLinks::linkArrived));
+    // Any datagram answers a broadcast as far as the reply watch goes, one too long to
+    // read as well.
+    connect(&m_management, &UdpTransport::datagramDropped, this, [this] { m_target1 = 0; });
+    connect(&m_link, &UdpTransport::datagramDropped, this, [this] { m_target1 = 0; });
     connect(&m_management, &UdpTransport::errorOccurred, this,
             faults.guard([this](QAbstractSocket::SocketError error) {
                 m_log.addLine(udplogline::error(u"UDP1 Error: "_s, error));
@@ -140,7 +145,7 @@ bool DeviceLinks::macwrite(const QByteArray &command, int unit)
     if (command.size() > maxManagementPayload)
         m_dialogs.showMessage(QString::fromLatin1(oversizeMessage));
     if (!fconnected(unit)) {
-        m_dialogs.showMessage(QString::fromLatin1(notSelectedMessage));
+        m_dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));
         return false;
     }
     // Any other length would shift every command byte into the wrong place.
@@ -170,13 +175,16 @@ bool DeviceLinks::sendToUnits(const QByteArray &message)
     if (!m_link.isBound())
         return false;
     bool reached = false;
+    bool failed = false;
     // The slave first, so that the master, which paces the pair, hears it last.
     for (const int unit : {1, 0}) {
         if (!m_fconnected[std::size_t(unit)])
             continue;
         const QHostAddress address(m_state.V2_address[std::size_t(unit)]);
-        if (!m_link.send(QNetworkDatagram(data, address, port)))
+        if (!m_link.send(QNetworkDatagram(data, address, port))) {
+            failed = true;
             continue;
+        }
         reached = true;
         if (unit == 0)
             m_waits.setWaitack(ReplyWaits::armed);
@@ -185,7 +193,8 @@ bool DeviceLinks::sendToUnits(const QByteArray &message)
         if (m_windowShowing)
             udpdisplay(data, address, port, unit == 0 ? u"UDP_rs422 M Tx"_s : u"UDP_rs422 S Tx"_s);
     }
-    return reached;
+    // A pair that missed a message half holds a layout neither unit was given whole.
+    return reached && !failed;
 }
 
 bool DeviceLinks::v2udp_connect(int unit)

@@ -50,7 +50,6 @@ public:
     static constexpr auto noReplyLine =
         "Error: 00 - No Reply, try different network interface or set subnet address";
     static constexpr auto oversizeMessage = " UDP Datagram to Log";
-    static constexpr auto notSelectedMessage = "Not Selected";
 
     DeviceLinks(TrafficMonitor &monitor, ReplyWaits &waits, DialogProvider &dialogs,
                 FaultGuard &faults, const NetworkEndpoints &endpoints,
@@ -104,11 +103,8 @@ public:
     // the broadcast did not leave the computer.
     bool macwrite(const QByteArray &command, int unit);
     // A device message, checksum included, as a link datagram to the selected slave and
-    // then the selected master; whether it reached at least one of them.
+    // then the selected master; whether it reached every selected unit.
     bool sendToUnits(const QByteArray &message);
-    // Binds the link socket on the link port and, when that works, connects unit
-    // `unit`; when it fails, neither unit stays connected.
-    bool v2udp_connect(int unit);
 
     // One tick of the reply watch.
     void replyWatchTick();
@@ -126,6 +122,9 @@ signals:
     void transferRunningChanged(bool running);
 
 private:
+    // Binds the link socket on the link port and, when that works, connects unit
+    // `unit`; when it fails, neither unit stays connected.
+    bool v2udp_connect(int unit);
     void bindManagement();
     void managementArrived(const QNetworkDatagram &datagram);
     void linkArrived(const QNetworkDatagram &datagram);

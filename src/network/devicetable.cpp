@@ -81,10 +81,11 @@ void DeviceTable::cellClicked(int unit, int row, int column)
 
 void DeviceTable::select(int unit, int row)
 {
-    if (const std::optional<QString> text = Updselection(unit, row)) {
-        m_kselected.at(std::size_t(unit)) = *text;
-        m_msipaddr.at(std::size_t(unit)) = m_links.linkState().address(unit);
-    }
+    const std::optional<QString> text = Updselection(unit, row);
+    // A unit that cannot be selected leaves its role without one.
+    m_kselected.at(std::size_t(unit)) = text ? *text : startText(unit);
+    m_msipaddr.at(std::size_t(unit)) =
+        text ? m_links.linkState().address(unit) : QString::fromLatin1(noAddress);
     showSelections();
 }
 

@@ -78,6 +78,7 @@ void UdpTransport::readBatch()
     for (int read = 0; read < batchSize && m_socket.hasPendingDatagrams(); ++read) {
         if (m_socket.pendingDatagramSize() > m_maxDatagramSize) {
             m_socket.readDatagram(nullptr, 0);
+            emit datagramDropped();
             continue;
         }
         emit datagramArrived(m_socket.receiveDatagram());

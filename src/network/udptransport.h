@@ -35,6 +35,8 @@ public:
 
 signals:
     void datagramArrived(const QNetworkDatagram &datagram);
+    // A datagram longer than the transport takes was thrown away unread.
+    void datagramDropped();
     // The socket reported an error; a send to an unbound socket reports OperationError.
     void errorOccurred(QAbstractSocket::SocketError error);
 

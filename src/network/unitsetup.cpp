@@ -4,6 +4,7 @@
 #include "deviceprotocol.h"
 #include "devicetable.h"
 #include "dialogprovider.h"
+#include "messagesender.h"
 #include "numbertext.h"
 #include "zrsr.h"
 
@@ -24,8 +25,9 @@ QString addressFieldName(int unit)
 } // namespace
 
 UnitSetup::UnitSetup(DeviceLinks &links, DeviceTable &table, DeviceProtocol &protocol,
-                     DialogProvider &dialogs, QObject *parent)
-    : QObject(parent), m_links(links), m_table(table), m_protocol(protocol), m_dialogs(dialogs)
+                     const MessageSender &sender, DialogProvider &dialogs, QObject *parent)
+    : QObject(parent), m_links(links), m_table(table), m_protocol(protocol), m_sender(sender),
+      m_dialogs(dialogs)
 {
 }
 
@@ -172,8 +174,12 @@ void UnitSetup::pressOption(int group, int key)
     if (m_links.transferRunning())
         return;
     // A lit key says the units were told; with nowhere to send it must not light.
+    if (!m_sender.hasRoute()) {
+        m_dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));
+        return;
+    }
     if (!m_protocol.wrteemu(optionBlock, options.item, quint8(key))) {
-        m_dialogs.showMessage(QString::fromLatin1(DeviceLinks::notSelectedMessage));
+        m_dialogs.showMessage(QString::fromLatin1(MessageSender::notSentMessage));
         return;
     }
     m_litOption.at(std::size_t(group)) = key;

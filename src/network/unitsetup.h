@@ -11,6 +11,7 @@ class DeviceLinks;
 class DeviceProtocol;
 class DeviceTable;
 class DialogProvider;
+class MessageSender;
 
 // What the user sets on the selected units themselves: their role, their IP address
 // and their name, each an addressed command followed by a new discovery, and four
@@ -52,7 +53,7 @@ public:
     static constexpr quint8 becomeSlave = 0x02;
 
     UnitSetup(DeviceLinks &links, DeviceTable &table, DeviceProtocol &protocol,
-              DialogProvider &dialogs, QObject *parent = nullptr);
+              const MessageSender &sender, DialogProvider &dialogs, QObject *parent = nullptr);
 
     // The command bytes of the addressed commands.
     static QByteArray roleCommand(quint8 role);
@@ -85,6 +86,7 @@ private:
     DeviceLinks &m_links;
     DeviceTable &m_table;
     DeviceProtocol &m_protocol;
+    const MessageSender &m_sender;
     DialogProvider &m_dialogs;
     std::array<int, optionGroupCount> m_litOption{-1, -1, -1, -1};
 };

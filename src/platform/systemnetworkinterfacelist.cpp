@@ -3,61 +3,25 @@
 #include "networkendpoints.h"
 
 #include <QNetworkInterface>
+#include <QUdpSocket>
 
 #include <optional>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A UDP socket descriptor, closed on every way out.
-class UdpDescriptor
-{
-public:
-    UdpDescriptor() : m_descriptor(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
-    ~UdpDescriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    UdpDescriptor(const UdpDescriptor &) = delete;
-    UdpDescriptor &operator=(const UdpDescriptor &) = delete;
-
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
-
-// The local address the system would send from to reach `destination`. A UDP connect()
-// only picks the route and the source address; nothing is sent.
+// The local address the system would send from to reach `destination`. Connecting a UDP
+// socket only picks the route and the source address; nothing is sent.
 std::optional<QHostAddress> sourceAddressFor(const QHostAddress &destination, quint16 port)
 {
-    const UdpDescriptor udp;
-    if (udp.get() < 0)
+    QUdpSocket probe;
+    probe.connectToHost(destination, port);
+    // A UDP connect completes at once or not at all.
+    if (!probe.waitForConnected(0) && probe.state() != QAbstractSocket::ConnectedState)
         return std::nullopt;
-    // Without it the system refuses to connect to a broadcast address.
-    const int broadcast = 1;
-    if (::setsockopt(udp.get(), SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof broadcast) != 0)
-        return std::nullopt;
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(port);
-    remote.sin_addr.s_addr = htonl(destination.toIPv4Address());
-    if (::connect(udp.get(), reinterpret_cast<const sockaddr *>(&remote), sizeof remote) != 0)
-        return std::nullopt;
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    if (::getsockname(udp.get(), reinterpret_cast<sockaddr *>(&local), &length) != 0 ||
-        local.sin_family != AF_INET)
-        return std::nullopt;
-    const QHostAddress address(ntohl(local.sin_addr.s_addr));
-    if (address == QHostAddress(QHostAddress::AnyIPv4))
+    const QHostAddress address = probe.localAddress();
+    if (address.isNull() || address == QHostAddress(QHostAddress::AnyIPv4))
         return std::nullopt;
     return address;
 }

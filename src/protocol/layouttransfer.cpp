@@ -12,6 +12,8 @@
 #include "v2sr.h"
 #include "zrsr.h"
 
+#include <QScopedValueRollback>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -80,8 +82,8 @@ LayoutTransfer::Tick LayoutTransfer::Timer()
         m_ticks1 = m_clock.ticks();
     }
     // Nothing reached a unit, so no reply will come: waiting for it would only delay the
-    // same end.
-    if (m_routeLost && running()) {
+    // same end. The last step has already left the transfer, but its message counts too.
+    if (m_routeLost) {
         m_routeLost = false;
         timeout();
     }
@@ -96,7 +98,7 @@ void LayoutTransfer::kwrite(bool serialLine)
         return;
     }
     if (!m_sender.hasRoute()) {
-        m_dialogs.showMessage(QString::fromLatin1(notSelectedMessage));
+        m_dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));
         return;
     }
     QStringList findings = LayoutChecker(table).findings();
@@ -132,7 +134,7 @@ void LayoutTransfer::kread()
 {
     // The read empties the table first: without a unit to refill it the layout is lost.
     if (!m_sender.hasRoute()) {
-        m_dialogs.showMessage(QString::fromLatin1(notSelectedMessage));
+        m_dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));
         return;
     }
     m_layout.table().removeAllRows();
@@ -160,16 +162,18 @@ void LayoutTransfer::timeout()
     m_routeLost = false;
     setEcount(m_ecount + 1);
     setState(State::Idle);
-    m_askingRestart = true;
-    const CautionAnswer answer = m_dialogs.askCaution({QString::fromLatin1(timeoutMessage),
-                                                       QString::fromLatin1(timeoutExplanation),
-                                                       u"Restart"_s, u"Abort"_s, QString()});
-    m_askingRestart = false;
+    CautionAnswer answer = CautionAnswer::Cancel;
+    {
+        const QScopedValueRollback asking(m_askingRestart, true);
+        answer = m_dialogs.askCaution({QString::fromLatin1(timeoutMessage),
+                                       QString::fromLatin1(timeoutExplanation), u"Restart"_s,
+                                       u"Abort"_s, QString()});
+    }
     m_ticks1 = m_clock.ticks();
     if (answer != CautionAnswer::Action)
         return;
     if (!m_sender.hasRoute()) {
-        m_dialogs.showMessage(QString::fromLatin1(notSelectedMessage));
+        m_dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));
         return;
     }
     setState(State::ConnectionTest);

@@ -62,7 +62,6 @@ public:
     static constexpr int serialTrackNameLength = 8;
 
     static constexpr auto noStemsMessage = "No Stems defined";
-    static constexpr auto notSelectedMessage = "Not Selected";
     static constexpr auto refusedMessage = "The layout cannot be written to the units:";
     static constexpr auto timeoutMessage = "Communications error do you want to restart";
     static constexpr auto timeoutExplanation =

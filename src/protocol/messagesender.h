@@ -7,6 +7,10 @@
 class MessageSender
 {
 public:
+    static constexpr auto notSelectedMessage = "Not Selected";
+    static constexpr auto notSentMessage =
+        "The message did not reach the units; the communications log says why.";
+
     virtual ~MessageSender() = default;
     // Whether the message reached a unit's port or socket; false when nothing was sent.
     virtual bool v2write(const QByteArray &message) = 0;

@@ -27,6 +27,15 @@
 
 using namespace Qt::StringLiterals;
 
+// GCC says so by a macro, clang by a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define VK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 constexpr int floodDatagrams = 100000;
@@ -157,9 +166,10 @@ TEST(Flood, TheProgramStaysSmallKeepsItsPaceAndStillWritesALayout)
     const int beats = heartbeat.beats - beatsBefore;
     std::cout << "flood: " << elapsed.elapsed() << " ms, " << beats << " beats of " << expectedBeats
               << ", memory +" << (residentBytes() - memoryBefore) / 1000000 << " MB" << std::endl;
+#if !defined(VK_ADDRESS_SANITIZER)
+    // Under AddressSanitizer every access costs several and freed memory waits in
+    // quarantine: only the plain build can tell the pace and the size.
     EXPECT_GE(beats, 0.9 * expectedBeats) << "the heartbeat kept its pace";
-#if !defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer keeps freed memory in quarantine, so only the plain build can tell.
     EXPECT_LT(residentBytes() - memoryBefore, 100'000'000);
 #endif
     EXPECT_EQ(workspace.deviceTable().list(0).rowCount(), DeviceTable::maxUnits);

@@ -242,6 +242,28 @@ TEST_F(DeviceTableTest, AUnitThatNamesNoLinkPortIsNotSelected)
     }
 }
 
+TEST_F(DeviceTableTest, ClickingAUnitWithoutALinkPortLeavesItsRoleUnselected)
+{
+    table.Udpparse(reply(u"0050C2B4A001"_s, u"M"_s, linkPort), masterAddress);
+    table.Udpparse(u"*ZRdev,VK-2,build:1,Stage,1,mac:0050C2B4A002,M,1,port:0"_s.toLatin1(),
+                   u"127.0.0.4"_s);
+    ASSERT_TRUE(links.fconnected(0));
+    table.cellClicked(0, 1, DeviceListModel::Device);
+    EXPECT_FALSE(links.fconnected(0));
+    EXPECT_EQ(table.kselected(0), DeviceTable::startText(0));
+    EXPECT_EQ(table.msipaddr(0), QString::fromLatin1(DeviceTable::noAddress));
+}
+
+TEST_F(DeviceTableTest, AMessageThatMissesOneUnitOfThePairIsNoSuccess)
+{
+    links.selectUnit(0, {masterAddress, u"0050C2B4A001"_s, linkPort});
+    // An IPv6 address, which the IPv4 link socket cannot send to.
+    links.selectUnit(1, {u"::1"_s, u"0050C2B4A002"_s, linkPort});
+    ASSERT_TRUE(links.fconnected(0) && links.fconnected(1));
+    EXPECT_FALSE(router.v2write(QByteArray::fromHex("C04A0A")));
+    EXPECT_EQ(waits.waitack(), ReplyWaits::armed) << "the master was sent to";
+}
+
 TEST_F(DeviceTableTest, ADiscoveryReplyDuringATransferSelectsNothingAndClicksWait)
 {
     links.setTransferRunning(true);

@@ -132,6 +132,25 @@ two-interfaces)
   expect "$work/chosen" "test answered"
   expect "$work/chosen" "connect UDP1 connected to 10.242.0.1-10008"
   ;;
+routed-default)
+  # The interface listed first (a VPN, a container bridge) is not the one the broadcast
+  # leaves by: "Default" must show the address of the one the route goes through.
+  bridge=vkt-br-$tag
+  studio=vkt-st-$tag
+  add_namespace "$computer"
+  add_namespace "$bridge"
+  add_namespace "$studio"
+  link "$computer" vkt${tag}c 10.243.0.1 "$bridge" vkt${tag}x 10.243.0.2
+  link "$computer" vkt${tag}d 10.244.0.1 "$studio" vkt${tag}s 10.244.0.2
+  ip -n "$computer" route add default dev vkt${tag}d
+  ip -n "$studio" route add default dev vkt${tag}s
+  start_units "$studio" --bind 10.244.0.2 --unit-name Studio
+  sleep 0.5
+  ip netns exec "$computer" "$driver" >"$work/routed" 2>&1
+  cat "$work/routed"
+  expect "$work/routed" "connect UDP1 connected to 10.244.0.1-10008"
+  expect "$work/routed" "master 10.244.0.2 Studio"
+  ;;
 *)
   echo "unknown mode $mode" >&2
   exit 2

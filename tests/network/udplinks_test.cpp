@@ -537,7 +537,11 @@ TEST_F(ManagementSocketTest, ADatagramLongerThanAFrameIsDroppedUnread)
     ASSERT_TRUE(unit.bind(masterAddress, 0));
     const QByteArray normal = "*ZRdev,VK-2,b:1,U,1,m:0050C2B4A001,M,1,p:2716";
     const QByteArray padded = normal + "," + QByteArray(DeviceLinks::maxManagementDatagram, 'x');
+    links.Tx_udp("@ZRdev");
+    ASSERT_NE(links.target1(), 0);
     unit.writeDatagram(padded, computer, endpoints.replyPort);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return links.target1() == 0; }))
+        << "a datagram too long to read still answers the broadcast";
     unit.writeDatagram(normal, computer, endpoints.replyPort);
     ASSERT_TRUE(QTest::qWaitFor([&] { return logLines().contains(u"Data Received"_s); }));
     QTest::qWait(20);

@@ -69,7 +69,7 @@ protected:
 
     quint16 linkPort = freeUdpPort();
     DeviceProtocol protocol{monitor, router};
-    UnitSetup setup{links, table, protocol, dialogs};
+    UnitSetup setup{links, table, protocol, router, dialogs};
     std::unique_ptr<SimulatorHost> host;
     std::unique_ptr<SimulatedUnit> master;
     std::unique_ptr<SimulatedUnit> slave;

@@ -1,7 +1,6 @@
 #include "systemnetworkinterfacelist.h"
 
 #include <QNetworkInterface>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -22,12 +21,6 @@ TEST(SystemNetworkInterfaceList, TheDefaultAddressIsAnIpv4AddressOfThisComputer)
                 entry.ip() == address && networkInterface.flags().testFlag(QNetworkInterface::IsUp);
     }
     EXPECT_TRUE(onAnUpInterface) << address.toString().toStdString();
-
-    // Qt's own socket, connected the same way (which sends nothing), agrees.
-    QUdpSocket socket;
-    socket.connectToHost(QHostAddress(QHostAddress::Broadcast), 10004);
-    ASSERT_TRUE(socket.waitForConnected(1000)) << socket.errorString().toStdString();
-    EXPECT_EQ(socket.localAddress(), address);
 }
 
 } // namespace

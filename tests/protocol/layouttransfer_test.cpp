@@ -513,6 +513,22 @@ TEST_F(LayoutTransferTest, ALostRouteEndsTheWriteLikeATimeout)
     }
 }
 
+TEST_F(LayoutTransferTest, ALostEndMessageStillEndsTheWriteLikeATimeout)
+{
+    addStem(u"Dx"_s, 2);
+    transfer.kwrite(false);
+    for (int beat = 0; beat < 200 && transfer.state() != LayoutTransfer::State::End; ++beat) {
+        transfer.Timer();
+        waits.clear();
+    }
+    ASSERT_EQ(transfer.state(), LayoutTransfer::State::End);
+    sender.route = false;
+    dialogs.cautionAnswers = {CautionAnswer::Alternate};
+    transfer.Timer();
+    EXPECT_EQ(dialogs.cautionRequests.size(), 1);
+    EXPECT_EQ(transfer.ecount(), 1);
+}
+
 TEST_F(LayoutTransferTest, RestartWithNoUnitToReachSaysNotSelected)
 {
     addStem(u"Dx"_s, 2);
