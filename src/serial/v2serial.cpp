@@ -69,9 +69,9 @@ void V2Serial::portError(QSerialPort::SerialPortError error)
         return;
     // A resource error is a port that is gone, such as an unplugged USB adapter; left
     // open it would take every message and could spin on its hang-up.
-    if (error == QSerialPort::ResourceError)
-        lose(m_port.errorString());
-    else if (error == QSerialPort::WriteError && ++m_writeFailures >= maxWriteFailures)
+    const bool gone = error == QSerialPort::ResourceError;
+    const bool refusing = error == QSerialPort::WriteError && ++m_writeFailures >= maxWriteFailures;
+    if (gone || refusing)
         lose(m_port.errorString());
 }
 

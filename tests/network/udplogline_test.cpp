@@ -56,7 +56,7 @@ TEST(UdpLogLine, ALongDatagramShowsItsFirstSixtyFourBytesAndItsLength)
         const QString line = udplogline::datagram(u"UDP_rs422 Rx"_s, testCase.data, u"127.0.0.9"_s,
                                                   10006, QString(), QString());
         EXPECT_EQ(line, head + testCase.payload) << testCase.data.size();
-        EXPECT_LE(line.size(), head.size() + 3 + 3 * 64 + 14);
+        EXPECT_LE(line.size(), head.size() + 3 + 3 * qsizetype(64) + 14);
     }
 }
 
