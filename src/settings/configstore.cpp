@@ -57,10 +57,25 @@ ConfigStore::LoadResult ConfigStore::initconfig(const QString &name)
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return LoadResult::FileMissing;
 
-    const QStringList lines = textlines::splitLines(QString::fromUtf8(file.readAll()));
-    for (qsizetype entry = 0; entry < std::min<qsizetype>(lines.size(), entryCount); ++entry)
-        m_parray.at(std::size_t(entry)) = lines.at(entry);
+    loadContent(file.readAll());
     return LoadResult::Loaded;
+}
+
+void ConfigStore::loadContent(QByteArrayView content)
+{
+    const QStringList lines = textlines::splitLines(QString::fromUtf8(content));
+    for (qsizetype entry = 0; entry < entryCount; ++entry)
+        m_parray.at(std::size_t(entry)) = entry < lines.size() ? lines.at(entry) : QString();
+}
+
+QByteArray ConfigStore::content() const
+{
+    QByteArray content;
+    for (const QString &entry : m_parray) {
+        content += entry.toUtf8();
+        content += '\n';
+    }
+    return content;
 }
 
 int ConfigStore::findconfig(const QString &key)
@@ -188,12 +203,7 @@ void ConfigStore::writeFile()
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     if (file.open(QIODevice::WriteOnly)) {
-        QByteArray content;
-        for (const QString &entry : m_parray) {
-            content += entry.toUtf8();
-            content += '\n';
-        }
-        file.write(content);
+        file.write(content());
         if (file.commit()) {
             ++m_fileWrites;
             m_failureReported = false;

@@ -30,6 +30,10 @@ public:
     static QString defaultFolder();
 
     LoadResult initconfig(const QString &name);
+    // The settings table as the file holds it: one entry a line, keys and values
+    // alternating. Loading replaces the whole table; lines past the table are ignored.
+    void loadContent(QByteArrayView content);
+    QByteArray content() const;
 
     // Index of the pair holding `key`, or of the first free pair when it is missing;
     // -1 when the key is missing and no pair is free. Sets cfound().

@@ -1,21 +1,18 @@
 // Loads arbitrary bytes as the settings file, saves them and loads the saved file in a
 // second store: every setting must read the same in both, and saving again must write
-// the same file.
+// the same file. The file's content stays in memory: the stores read and write exactly
+// what their files would hold, many thousand times faster than a disk.
 #include "configstore.h"
 #include "fuzzcheck.h"
 #include "textlines.h"
 
-#include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <cstdint>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString settingsName = u"vk-2"_s;
 
 // Keys the program reads; the store does not list its keys, so the rest come from the
 // key lines of the input itself.
@@ -32,34 +29,16 @@ const QStringList knownKeys{u"fmtindex"_s,
                             u"oqty"_s,
                             u"zrt_absolutepath"_s};
 
-QByteArray fileContent(const QString &path)
-{
-    QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // One folder for the whole run; the store only ever reads and writes one file in it.
-    static QTemporaryDir folder;
-    FUZZ_CHECK(folder.isValid());
-    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    {
-        QFile file(folder.filePath(settingsName + u".ini"_s));
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        FUZZ_CHECK(file.write(input) == input.size());
-    }
-
-    ConfigStore first(folder.path());
-    FUZZ_CHECK(first.initconfig(settingsName) == ConfigStore::LoadResult::Loaded);
-    first.saveconfig();
-    const QByteArray saved = fileContent(first.filePath());
-
-    ConfigStore second(folder.path());
-    FUZZ_CHECK(second.initconfig(settingsName) == ConfigStore::LoadResult::Loaded);
+    const QByteArrayView input(data, qsizetype(size));
+    ConfigStore first{QString()};
+    first.loadContent(input);
+    const QByteArray saved = first.content();
+    ConfigStore second{QString()};
+    second.loadContent(saved);
 
     QStringList keys = knownKeys;
     const QStringList lines = textlines::splitLines(QString::fromUtf8(input));
@@ -81,7 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // A file the store wrote itself loads and saves back unchanged.
-    second.saveconfig();
-    FUZZ_CHECK(fileContent(second.filePath()) == saved);
+    FUZZ_CHECK(second.content() == saved);
     return 0;
 }
