@@ -1,0 +1,129 @@
+// Runs a layout write while arbitrary group-D replies rewrite the stem table under it, as
+// a unit or any host on the network may send them at any time: every message the write
+// sends must be whole and correctly summed, the table must stay within what replies can
+// make, and the write must still come to its end.
+#include "configstore.h"
+#include "deviceprotocol.h"
+#include "dialogprovider.h"
+#include "fuzzcheck.h"
+#include "layoutreadback.h"
+#include "layouttransfer.h"
+#include "messagesender.h"
+#include "replywaits.h"
+#include "stemlayout.h"
+#include "tickclock.h"
+#include "trafficmonitor.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
+
+namespace {
+
+// A track-name message carries its name whole, so its count nibble may fall short.
+constexpr quint8 trackNameCommand = 0x42;
+constexpr int layoutRows = 3;
+// Far more than a write of sixteen rows on two ports takes.
+constexpr int beatsToFinish = 5000;
+
+const QStringList layout{
+    QStringLiteral("Music Stem\tMx\tStem 1\tStem 3\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"),
+    QStringLiteral("Effects Stem\tFx\tStem 2\tStem 4\t1\tL,R\tStereo\t2\t3\tS.Safe\t\tO/P#1"),
+    QStringLiteral("Composite\tComp\t\t\t3\tL,C,R\tLCR\t3\t5\tS.Safe\tPM\tO/P#2 (I/P)"),
+};
+
+class SilentDialogs final : public DialogProvider
+{
+public:
+    void showMessage(const QString &) override {}
+    CautionAnswer askCaution(const CautionRequest &) override { return CautionAnswer::Alternate; }
+    QString askOpenFileName(const FileDialogRequest &) override { return {}; }
+    QString askSaveFileName(const FileDialogRequest &) override { return {}; }
+};
+
+class StillClock final : public TickClock
+{
+public:
+    qint64 ticks() const override { return 0; }
+};
+
+// Checks every message as it leaves; the unit answers it at once.
+class CheckingSender final : public MessageSender
+{
+public:
+    explicit CheckingSender(ReplyWaits &waits) : m_waits(waits) {}
+    bool v2write(const QByteArray &message) override
+    {
+        FUZZ_CHECK(message.size() >= 3);
+        quint8 sum = 0;
+        for (qsizetype at = 0; at + 1 < message.size(); ++at)
+            sum = quint8(sum + quint8(message.at(at)));
+        FUZZ_CHECK(sum == quint8(message.back()));
+        const int count = quint8(message.at(0)) & 0x0F;
+        if (quint8(message.at(1)) != trackNameCommand)
+            FUZZ_CHECK(message.size() == count + 3);
+        m_waits.setWaitack(ReplyWaits::armed);
+        ++sent;
+        return true;
+    }
+    bool hasRoute() const override { return true; }
+
+    int sent = 0;
+
+private:
+    ReplyWaits &m_waits;
+};
+
+int applicationArgc = 1;
+char applicationName[] = "fuzz_transfer_readback";
+char *applicationArgv[] = {applicationName, nullptr};
+// Lives until the process ends: destroyed at exit, it would outlive Qt's own statics.
+QCoreApplication *application = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    application = new QCoreApplication(applicationArgc, applicationArgv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    ConfigStore config{QString()};
+    StemLayout stems(config);
+    for (const QString &row : layout)
+        stems.table().Rowadd(row);
+    stems.setCbop2(input.ConsumeBool());
+    ReplyWaits waits;
+    CheckingSender sender(waits);
+    TrafficMonitor monitor;
+    DeviceProtocol protocol(monitor, sender);
+    StillClock clock;
+    SilentDialogs dialogs;
+    LayoutTransfer transfer(stems, sender, protocol, waits, monitor, clock, dialogs);
+    LayoutReadBack readBack(stems.table());
+
+    transfer.kwrite(false);
+    FUZZ_CHECK(transfer.running());
+    while (input.remaining_bytes() > 0 && transfer.running()) {
+        // Some beats, each answered, then a reply that rewrites part of the table.
+        const int beats = input.ConsumeIntegralInRange(0, 8);
+        for (int beat = 0; beat < beats; ++beat) {
+            waits.clear();
+            transfer.Timer();
+        }
+        const std::string reply = input.ConsumeRandomLengthString(24);
+        readBack.parsevk2(QByteArray(reply.data(), qsizetype(reply.size())));
+        FUZZ_CHECK(stems.table().rowCount() <= std::max(layoutRows, LayoutReadBack::maxRows));
+    }
+    for (int beat = 0; beat < beatsToFinish && transfer.running(); ++beat) {
+        waits.clear();
+        transfer.Timer();
+    }
+    FUZZ_CHECK(!transfer.running());
+    FUZZ_CHECK(transfer.ecount() == 0);
+    return 0;
+}
