@@ -309,4 +309,100 @@ TEST_F(LayoutTransferEndToEnd, AWrittenLayoutReadsBackIntoTheTable)
     }
 }
 
+// Sixteen stereo stems, eight on each port, every slot of both units taken.
+QStringList fullLayout()
+{
+    QStringList rows;
+    for (int stem = 0; stem < 16; ++stem) {
+        const bool secondPort = stem >= 8;
+        rows.append(
+            u"Stem %1\tS%1\tStem %2\tStem %3\t1\tL%1,R%1\tStereo\t2\t%4\t%5\t%6\t%7"_s.arg(stem + 1)
+                .arg(stem + 1)
+                .arg(16 - stem)
+                .arg(1 + 2 * (stem % 8))
+                .arg(stem % 3 == 0 ? u"S.Safe"_s : QString())
+                .arg(stem % 5 == 0 ? u"PM"_s : QString())
+                .arg(secondPort ? u"O/P#2 (I/P)"_s : u"O/P#1"_s));
+    }
+    return rows;
+}
+
+// A master that answers every message, beside a slave that misbehaves as told: the
+// write must still end with both units holding the same whole layout.
+class LossyNetwork : public LayoutTransferEndToEnd
+{
+protected:
+    void writeFullLayout(FaultConfig slaveFaults)
+    {
+        master = &addUnit(u"127.0.0.2"_s, true);
+        slave = &addUnit(u"127.0.0.3"_s, false, slaveFaults);
+        discover(1, 1);
+        load(fullLayout(), true);
+        workspace.kwrite();
+        ASSERT_TRUE(dialogs.messages.isEmpty()) << qPrintable(dialogs.messages.join(u'\n'));
+    }
+
+    // Beats until the write has ended, answering every restart question with
+    // "Restart"; a reply that does not come lets the clock run out.
+    bool runThroughLostReplies(int beats = 5000)
+    {
+        dialogs.cautionAnswers = QList<CautionAnswer>(10, CautionAnswer::Action);
+        for (int beat = 0; beat < beats; ++beat) {
+            heartbeat.beat();
+            if (!QTest::qWaitFor([&] { return !workspace.replyWaits().replyAwaited(); }, 300)) {
+                clock.advance(LayoutTransfer::transferReplyTicks + 1);
+                continue;
+            }
+            clock.advance(3);
+            if (!workspace.transfer().running())
+                return true;
+        }
+        return false;
+    }
+
+    void expectTheSameWholeLayout() const
+    {
+        const QStringList held = master->layout().summary();
+        ASSERT_GE(held.size(), 16);
+        EXPECT_EQ(held.first(), u"row 1 \"S1\": tracks 1,2 (L1,R1), safe, print master"_s);
+        EXPECT_EQ(slave->layout().summary(), held);
+    }
+
+    SimulatedUnit *master = nullptr;
+    SimulatedUnit *slave = nullptr;
+};
+
+TEST_F(LossyNetwork, EveryReplyTwiceStillWritesTheWholeLayout)
+{
+    writeFullLayout(FaultConfig{.duplicate = true});
+    ASSERT_TRUE(runThroughLostReplies());
+    EXPECT_TRUE(dialogs.cautionRequests.isEmpty());
+    expectTheSameWholeLayout();
+}
+
+TEST_F(LossyNetwork, RepliesJustInsideTheTimeoutDrawNoQuestion)
+{
+    writeFullLayout(FaultConfig{.delayMs = 5});
+    for (int beat = 0; beat < 5000 && workspace.transfer().running(); ++beat) {
+        heartbeat.beat();
+        // Each reply comes on the last tick it may: the wait sees 300 ticks go by.
+        clock.advance(LayoutTransfer::transferReplyTicks);
+        heartbeat.beat();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.replyWaits().replyAwaited(); }));
+    }
+    EXPECT_FALSE(workspace.transfer().running());
+    EXPECT_TRUE(dialogs.cautionRequests.isEmpty());
+    EXPECT_EQ(workspace.transfer().ecount(), 0);
+    expectTheSameWholeLayout();
+}
+
+TEST_F(LossyNetwork, ASlaveThatLosesAReplyIsWrittenWholeThroughTheRestart)
+{
+    writeFullLayout(FaultConfig{.dropNth = 40});
+    ASSERT_TRUE(runThroughLostReplies());
+    EXPECT_EQ(dialogs.cautionRequests.size(), 1);
+    EXPECT_EQ(workspace.transfer().ecount(), 1);
+    expectTheSameWholeLayout();
+}
+
 } // namespace
