@@ -1,0 +1,205 @@
+#include "configstore.h"
+#include "fixednetworkinterfacelist.h"
+#include "fixedserialportlist.h"
+#include "loopbackendpoints.h"
+#include "manualheartbeat.h"
+#include "manualtickclock.h"
+#include "scripteddialogs.h"
+#include "v2sr.h"
+#include "workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray summed(const char *hex, const QByteArray &more = {})
+{
+    QByteArray message = QByteArray::fromHex(hex) + more;
+    v2sr::appendsum(message);
+    return message;
+}
+
+// The program's logic with a layout of two rows, fed one hand-made bad input.
+class BadInputWorld
+{
+public:
+    BadInputWorld()
+    {
+        workspace.open();
+        dialogs.messages.clear();
+        workspace.stemTable().Rowadd(u"Music\tMx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s);
+        workspace.stemTable().Rowadd(u"Effects\tFx\tStem 2\t\t1\tL,R\tStereo\t2\t3\t\t\tO/P#1"_s);
+        workspace.links().setWindowShowing(true);
+    }
+
+    QStringList rows()
+    {
+        QStringList texts;
+        for (int row = 0; row < workspace.stemTable().rowCount(); ++row)
+            texts.append(workspace.stemTable().getrow(row));
+        return texts;
+    }
+
+    // Loads the layout file at `path` as if the user had chosen it.
+    void load(const QString &path)
+    {
+        dialogs.fileAnswers = {path};
+        workspace.layoutFiles().kload();
+    }
+
+    QTemporaryDir folder;
+    ConfigStore config{folder.path()};
+    ScriptedDialogs dialogs;
+    ManualTickClock clock;
+    ManualHeartbeat heartbeat;
+    FixedSerialPortList serialPorts;
+    FixedNetworkInterfaceList interfaces;
+    Workspace workspace{config, Platform{dialogs, clock, heartbeat, serialPorts, interfaces,
+                                         loopbackEndpoints(), folder.path()}};
+};
+
+struct BadInput
+{
+    const char *name;
+    std::function<void(BadInputWorld &)> feed;
+    // What must hold afterwards, besides that nothing threw.
+    std::function<void(BadInputWorld &, const QStringList &rowsBefore)> check;
+};
+
+const auto tableUnchanged = [](BadInputWorld &world, const QStringList &rowsBefore) {
+    EXPECT_EQ(world.rows(), rowsBefore);
+    EXPECT_TRUE(world.dialogs.messages.isEmpty()) << qPrintable(world.dialogs.messages.join(u'|'));
+};
+
+TEST(BadInput, EveryHandMadeBadInputHasItsDefinedOutcome)
+{
+    const BadInput inputs[] = {
+        {"a truncated stem-name reply changes nothing",
+         [](BadInputWorld &world) {
+             world.workspace.deviceProtocol().parsev2(QByteArray::fromHex("D95130") + "Dx");
+         },
+         tableUnchanged},
+        {"n = 15 with three bytes is ignored whole",
+         [](BadInputWorld &world) {
+             world.workspace.deviceProtocol().parsev2(QByteArray::fromHex("1FB2D1"));
+         },
+         [](BadInputWorld &world, const QStringList &rowsBefore) {
+             tableUnchanged(world, rowsBefore);
+             const auto &image = world.workspace.deviceProtocol().bconfig();
+             EXPECT_TRUE(
+                 std::all_of(image.cbegin(), image.cend(), [](quint8 v) { return v == 0; }));
+         }},
+        {"a B2 report at address 60 fills the image's end and no more",
+         [](BadInputWorld &world) {
+             world.workspace.deviceProtocol().parsev2(
+                 summed("1BB2023C", QByteArray::fromHex("0102030405060708")));
+         },
+         [](BadInputWorld &world, const QStringList &) {
+             const auto &image = world.workspace.deviceProtocol().bconfig();
+             for (int address = 60; address < DeviceProtocol::imageSize; ++address)
+                 EXPECT_EQ(image[std::size_t(address)], address - 59) << address;
+         }},
+        {"a discovery reply of 10,000 commas lists an empty unit and selects none",
+         [](BadInputWorld &world) {
+             world.workspace.deviceTable().Udpparse("*ZRdev" + QByteArray(10000, ','),
+                                                    u"127.0.0.9"_s);
+         },
+         [](BadInputWorld &world, const QStringList &) {
+             EXPECT_EQ(world.workspace.deviceTable().list(1).rowCount(), 1);
+             EXPECT_FALSE(world.workspace.links().fconnected(1));
+             EXPECT_TRUE(world.workspace.links().log().lines().contains(u"Data Received"_s));
+         }},
+        {"a zero-length datagram is logged and ignored",
+         [](BadInputWorld &world) {
+             world.workspace.links().udp2parse({}, QHostAddress(u"127.0.0.9"_s), 10006);
+             world.workspace.deviceTable().Udpparse({}, u"127.0.0.9"_s);
+         },
+         [](BadInputWorld &world, const QStringList &rowsBefore) {
+             tableUnchanged(world, rowsBefore);
+             EXPECT_EQ(world.workspace.deviceTable().list(0).rowCount() +
+                           world.workspace.deviceTable().list(1).rowCount(),
+                       0);
+         }},
+        {"a datagram of 65,507 bytes gives one bounded log line",
+         [](BadInputWorld &world) {
+             world.workspace.links().udp2parse("V2" + QByteArray(65505, '\x11'),
+                                               QHostAddress(u"127.0.0.9"_s), 10006);
+         },
+         [](BadInputWorld &world, const QStringList &rowsBefore) {
+             tableUnchanged(world, rowsBefore);
+             const QStringList lines = world.workspace.links().log().lines();
+             ASSERT_EQ(lines.size(), 1);
+             EXPECT_LT(lines.first().size(), 300);
+             EXPECT_TRUE(lines.first().endsWith(u"65505 bytes"_s)) << qPrintable(lines.first());
+         }},
+        {"a layout file that is a folder says so and leaves the table as it was",
+         [](BadInputWorld &world) {
+             const QString path = world.folder.filePath(u"folder.zrt"_s);
+             ASSERT_TRUE(QDir().mkpath(path));
+             world.load(path);
+         },
+         [](BadInputWorld &world, const QStringList &rowsBefore) {
+             EXPECT_EQ(world.rows(), rowsBefore);
+             ASSERT_EQ(world.dialogs.messages.size(), 1);
+             EXPECT_TRUE(world.dialogs.messages.first().startsWith(
+                 u"The layout could not be read from folder.zrt: "_s))
+                 << qPrintable(world.dialogs.messages.first());
+         }},
+        {"a layout file gone before it is read leaves the table as it was",
+         [](BadInputWorld &world) { world.load(world.folder.filePath(u"gone.zrt"_s)); },
+         tableUnchanged},
+        {"a layout line of 1 MB loads as one row",
+         [](BadInputWorld &world) {
+             const QString path = world.folder.filePath(u"long.zrt"_s);
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[Stem]\n" + QByteArray(1 << 20, 'x') + "\tLong\n[O/P2]\nfalse\n");
+             file.close();
+             world.load(path);
+         },
+         [](BadInputWorld &world, const QStringList &) {
+             ASSERT_EQ(world.workspace.stemTable().rowCount(), 1);
+             EXPECT_EQ(world.workspace.stemTable().cell(0, StemTableModel::t_name), u"Long"_s);
+         }},
+    };
+    for (const BadInput &input : inputs) {
+        SCOPED_TRACE(input.name);
+        BadInputWorld world;
+        world.workspace.links().log().clear();
+        const QStringList rowsBefore = world.rows();
+        EXPECT_NO_THROW(input.feed(world));
+        input.check(world, rowsBefore);
+    }
+}
+
+TEST(BadInput, SettingsFilesOfBinaryBytesOrTenMegabytesLoadAndSaveBackBounded)
+{
+    QByteArray binary;
+    for (int byte = 0; byte < 4096; ++byte)
+        binary.append(char(byte * 37));
+    for (const QByteArray &content : {binary, QByteArray(10 << 20, 'k')}) {
+        QTemporaryDir folder;
+        {
+            QFile file(QDir(folder.path()).filePath(u"vk-2.ini"_s));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        ConfigStore store(folder.path());
+        ASSERT_EQ(store.initconfig(u"vk-2"_s), ConfigStore::LoadResult::Loaded);
+        EXPECT_EQ(store.getint(u"fmtindex"_s), -1);
+        // What it writes back loads into the same table.
+        ConfigStore again{QString()};
+        again.loadContent(store.content());
+        EXPECT_EQ(again.content(), store.content());
+    }
+}
+
+} // namespace
