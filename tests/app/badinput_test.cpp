@@ -1,12 +1,6 @@
 #include "configstore.h"
-#include "fixednetworkinterfacelist.h"
-#include "fixedserialportlist.h"
-#include "loopbackendpoints.h"
-#include "manualheartbeat.h"
-#include "manualtickclock.h"
-#include "scripteddialogs.h"
 #include "v2sr.h"
-#include "workspace.h"
+#include "workspaceworld.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +22,7 @@ QByteArray summed(const char *hex, const QByteArray &more = {})
 }
 
 // The program's logic with a layout of two rows, fed one hand-made bad input.
-class BadInputWorld
+class BadInputWorld : public WorkspaceWorld
 {
 public:
     BadInputWorld()
@@ -54,16 +48,6 @@ public:
         dialogs.fileAnswers = {path};
         workspace.layoutFiles().kload();
     }
-
-    QTemporaryDir folder;
-    ConfigStore config{folder.path()};
-    ScriptedDialogs dialogs;
-    ManualTickClock clock;
-    ManualHeartbeat heartbeat;
-    FixedSerialPortList serialPorts;
-    FixedNetworkInterfaceList interfaces;
-    Workspace workspace{config, Platform{dialogs, clock, heartbeat, serialPorts, interfaces,
-                                         loopbackEndpoints(), folder.path()}};
 };
 
 struct BadInput

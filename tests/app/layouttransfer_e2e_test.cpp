@@ -1,16 +1,8 @@
-#include "configstore.h"
-#include "fixednetworkinterfacelist.h"
-#include "fixedserialportlist.h"
-#include "loopbackendpoints.h"
-#include "manualheartbeat.h"
-#include "manualtickclock.h"
-#include "scripteddialogs.h"
 #include "simulatedunit.h"
 #include "simulatorhost.h"
 #include "v2sr.h"
-#include "workspace.h"
+#include "workspaceworld.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -30,7 +22,7 @@ const QStringList musicAndEffects{
 
 // The program's logic on loopback beside simulated units, its heartbeat beaten by hand
 // and every reply awaited before the next beat, as the real timer would find it.
-class LayoutTransferEndToEnd : public ::testing::Test
+class LayoutTransferEndToEnd : public ::testing::Test, protected WorkspaceWorld
 {
 protected:
     LayoutTransferEndToEnd()
@@ -116,15 +108,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir folder;
-    ConfigStore config{folder.path()};
-    ScriptedDialogs dialogs;
-    ManualTickClock clock;
-    ManualHeartbeat heartbeat;
-    FixedSerialPortList serialPorts;
-    FixedNetworkInterfaceList interfaces;
-    Workspace workspace{config, Platform{dialogs, clock, heartbeat, serialPorts, interfaces,
-                                         loopbackEndpoints(), folder.path()}};
     quint16 linkPort = freeUdpPort();
     std::unique_ptr<SimulatorHost> host;
     std::vector<std::unique_ptr<SimulatedUnit>> units;

@@ -2,12 +2,12 @@
 // selected slave or a stranger, and checks the prefix rule, the 20-byte limit, the
 // round trip with what goes out, which wait each answer ends, and the log line.
 #include "devicelinks.h"
-#include "dialogprovider.h"
 #include "faultguard.h"
 #include "fuzzcheck.h"
 #include "linkdatagram.h"
 #include "networkinterfacelist.h"
 #include "replywaits.h"
+#include "silentdialogs.h"
 #include "trafficmonitor.h"
 
 #include <QCoreApplication>
@@ -16,15 +16,6 @@
 #include <cstdint>
 
 namespace {
-
-class SilentDialogs final : public DialogProvider
-{
-public:
-    void showMessage(const QString &) override {}
-    CautionAnswer askCaution(const CautionRequest &) override { return CautionAnswer::Cancel; }
-    QString askOpenFileName(const FileDialogRequest &) override { return {}; }
-    QString askSaveFileName(const FileDialogRequest &) override { return {}; }
-};
 
 class NoNetworkInterfaces final : public NetworkInterfaceList
 {

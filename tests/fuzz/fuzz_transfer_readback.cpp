@@ -4,12 +4,12 @@
 // make, and the write must still come to its end.
 #include "configstore.h"
 #include "deviceprotocol.h"
-#include "dialogprovider.h"
 #include "fuzzcheck.h"
 #include "layoutreadback.h"
 #include "layouttransfer.h"
 #include "messagesender.h"
 #include "replywaits.h"
+#include "silentdialogs.h"
 #include "stemlayout.h"
 #include "tickclock.h"
 #include "trafficmonitor.h"
@@ -31,15 +31,6 @@ const QStringList layout{
     QStringLiteral("Music Stem\tMx\tStem 1\tStem 3\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"),
     QStringLiteral("Effects Stem\tFx\tStem 2\tStem 4\t1\tL,R\tStereo\t2\t3\tS.Safe\t\tO/P#1"),
     QStringLiteral("Composite\tComp\t\t\t3\tL,C,R\tLCR\t3\t5\tS.Safe\tPM\tO/P#2 (I/P)"),
-};
-
-class SilentDialogs final : public DialogProvider
-{
-public:
-    void showMessage(const QString &) override {}
-    CautionAnswer askCaution(const CautionRequest &) override { return CautionAnswer::Alternate; }
-    QString askOpenFileName(const FileDialogRequest &) override { return {}; }
-    QString askSaveFileName(const FileDialogRequest &) override { return {}; }
 };
 
 class StillClock final : public TickClock

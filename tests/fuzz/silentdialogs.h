@@ -1,0 +1,14 @@
+#pragma once
+
+#include "dialogprovider.h"
+
+// Dialogs that show nothing and answer every question with Cancel: a fuzzer has nobody
+// to ask.
+class SilentDialogs final : public DialogProvider
+{
+public:
+    void showMessage(const QString &) override {}
+    CautionAnswer askCaution(const CautionRequest &) override { return CautionAnswer::Cancel; }
+    QString askOpenFileName(const FileDialogRequest &) override { return {}; }
+    QString askSaveFileName(const FileDialogRequest &) override { return {}; }
+};
