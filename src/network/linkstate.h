@@ -30,8 +30,6 @@ struct LinkState
     // None: the system chooses.
     std::optional<NetworkInterfaceList::Interface> iface;
 
-    QString &address(int unit) { return V2_address.at(std::size_t(unit)); }
     const QString &address(int unit) const { return V2_address.at(std::size_t(unit)); }
-    QByteArray &mac(int unit) { return v2mac.at(std::size_t(unit)); }
     const QByteArray &mac(int unit) const { return v2mac.at(std::size_t(unit)); }
 };
