@@ -59,6 +59,7 @@ Workspace::~Workspace()
 void Workspace::open()
 {
     openSettings();
+    m_layoutFiles.removeInterruptedSaves();
     m_formats.fmt_open1();
     m_formats.openObjectFields();
     m_stemNames.open();

@@ -5,11 +5,11 @@
 #include "stemlayout.h"
 #include "stemtablemodel.h"
 #include "textlines.h"
+#include "wholefile.h"
 #include "zrsr.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -100,11 +100,19 @@ void LayoutFiles::ksave()
         content += line.toUtf8() + '\n';
 
     // Written beside the old file and renamed over it, so a failed save keeps it.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
+    const QString failure = wholefile::write(path, content);
+    if (failure.isEmpty())
         return;
-    m_dialogs.showMessage(u"The layout could not be saved to %1: %2"_s.arg(
-        QFileInfo(path).fileName(), file.errorString()));
+    m_dialogs.showMessage(
+        u"The layout could not be saved to %1: %2"_s.arg(QFileInfo(path).fileName(), failure));
+}
+
+void LayoutFiles::removeInterruptedSaves()
+{
+    wholefile::removePartials(m_documentsFolder);
+    const QString lastPath = m_config.getstring(u"zrt_absolutepath"_s);
+    if (m_config.cfound() && !lastPath.isEmpty())
+        wholefile::removePartials(QFileInfo(lastPath).absolutePath());
 }
 
 bool LayoutFiles::readLayout(const QString &content, StemTableModel &table)

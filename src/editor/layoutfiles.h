@@ -28,6 +28,9 @@ public:
 
     void ksave();
     void kload();
+    // Removes what saves cut short left beside layout files: in the documents folder
+    // and in the folder of the last layout file saved or loaded.
+    void removeInterruptedSaves();
 
     // The lines a save writes for the table and option.
     static QStringList layoutLines(const StemTableModel &table, bool twoProtools);

@@ -2,11 +2,11 @@
 
 #include "numbertext.h"
 #include "textlines.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -63,7 +63,8 @@ ConfigStore::LoadResult ConfigStore::initconfig(const QString &name)
 
 void ConfigStore::loadContent(QByteArrayView content)
 {
-    const QStringList lines = textlines::splitLines(QString::fromUtf8(content));
+    // Lines past the table are never read, however long the file.
+    const QStringList lines = textlines::splitLines(QString::fromUtf8(content), entryCount);
     for (qsizetype entry = 0; entry < entryCount; ++entry)
         m_parray.at(std::size_t(entry)) = entry < lines.size() ? lines.at(entry) : QString();
 }
@@ -196,21 +197,29 @@ void ConfigStore::writeFile()
         }
     }
 
-    // Written to a temporary file and renamed over the old one, so a crash or a full
-    // disk never leaves a torn settings file. Only where no temporary file can be made
-    // beside it is the file written in place.
+    // Written to a partial file and renamed over the old one, so a crash or a full disk
+    // never leaves a torn settings file. Only where the folder takes no new file is the
+    // file written in place.
     QDir().mkpath(m_folder);
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(content());
-        if (file.commit()) {
-            ++m_fileWrites;
-            m_failureReported = false;
-            return;
-        }
+    const QByteArray text = content();
+    QString failure = wholefile::write(path, text);
+    if (!failure.isEmpty() && QFileInfo::exists(path) && !QFileInfo(m_folder).isWritable())
+        failure = writeInPlace(path, text);
+    if (failure.isEmpty()) {
+        ++m_fileWrites;
+        m_failureReported = false;
+        return;
     }
-    reportWriteFailure(u"cannot create %1: %2"_s.arg(path, file.errorString()));
+    reportWriteFailure(u"cannot create %1: %2"_s.arg(path, failure));
+}
+
+QString ConfigStore::writeInPlace(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() &&
+        file.flush())
+        return {};
+    return file.errorString();
 }
 
 void ConfigStore::reportWriteFailure(const QString &reason)
@@ -226,10 +235,11 @@ void ConfigStore::reportWriteFailure(const QString &reason)
 
 void ConfigStore::removeStaleTemporaries() const
 {
-    // A save cut short between writing its temporary copy and renaming it leaves the
-    // copy behind under the file's name and six more characters.
+    // A save cut short leaves its partial file; one of an older version of the program
+    // left a copy under the file's name and six more characters.
     if (m_folder.isEmpty())
         return;
+    wholefile::removePartials(m_folder);
     QDir folder(m_folder);
     const QStringList stale =
         folder.entryList({m_filename + u".??????"_s}, QDir::Files | QDir::Hidden | QDir::System);

@@ -73,6 +73,7 @@ public:
 
 private:
     void writeFile();
+    static QString writeInPlace(const QString &path, const QByteArray &text);
     void reportWriteFailure(const QString &reason);
     void removeStaleTemporaries() const;
 

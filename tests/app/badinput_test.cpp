@@ -1,4 +1,7 @@
 #include "configstore.h"
+#include "layoutfiles.h"
+#include "scripteddialogs.h"
+#include "stemlayout.h"
 #include "v2sr.h"
 #include "workspaceworld.h"
 
@@ -8,7 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -184,6 +193,136 @@ TEST(BadInput, SettingsFilesOfBinaryBytesOrTenMegabytesLoadAndSaveBackBounded)
         again.loadContent(store.content());
         EXPECT_EQ(again.content(), store.content());
     }
+}
+
+// The settings folder and the layout's folder on a disk that fills up: a small tmpfs,
+// mounted in a mount namespace of a child process so that no one else sees it.
+class FullDisk
+{
+public:
+    // What the child found wrong; empty when all held.
+    QStringList faults;
+
+    void expect(bool condition, const QString &fault)
+    {
+        if (!condition)
+            faults.append(fault);
+    }
+
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Writes until the disk refuses; true when it did.
+    static bool fill(const QString &path)
+    {
+        QFile filler(path);
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        // A byte may still fit in the last block; then nothing does.
+        while (filler.write("f", 1) == 1) {
+        }
+        return true;
+    }
+
+    void run(const QString &folder)
+    {
+        ConfigStore config(folder);
+        config.initconfig(u"vk-2"_s);
+        ScriptedDialogs dialogs;
+        StemLayout layout(config);
+        LayoutFiles files(layout, config, dialogs, folder);
+        const QString layoutPath = QDir(folder).filePath(u"mix.zrt"_s);
+        config.putstring(u"oprefix"_s, u"before"_s);
+        layout.table().Rowadd(u"Music\tMx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s);
+        dialogs.fileAnswers = {layoutPath};
+        files.ksave();
+        const QByteArray settingsBefore = read(config.filePath());
+        const QByteArray layoutBefore = read(layoutPath);
+        expect(!settingsBefore.isEmpty() && !layoutBefore.isEmpty(), u"nothing saved at first"_s);
+
+        QStringList reports;
+        config.setWriteFailureHandler([&reports](const QString &text) { reports.append(text); });
+        const QString fillerPath = QDir(folder).filePath(u"filler"_s);
+        expect(fill(fillerPath), u"the disk could not be filled"_s);
+
+        config.putstring(u"oprefix"_s, u"after"_s);
+        config.putstring(u"oqty"_s, u"3"_s);
+        expect(reports.size() == 1, u"%1 failure reports instead of one"_s.arg(reports.size()));
+        expect(!reports.isEmpty() &&
+                   reports.first().startsWith(u"The settings cannot be saved ("_s),
+               u"the report: "_s + reports.value(0));
+        expect(config.getstring(u"oprefix"_s) == u"after"_s, u"the value was not kept"_s);
+        expect(read(config.filePath()) == settingsBefore, u"the settings file changed"_s);
+
+        layout.table().Rowadd(u"Effects\tFx\tStem 2\t\t1\tL,R\tStereo\t2\t3\t\t\tO/P#1"_s);
+        dialogs.fileAnswers = {layoutPath};
+        files.ksave();
+        expect(read(layoutPath) == layoutBefore, u"the layout file changed"_s);
+        expect(dialogs.messages.size() == 1 && dialogs.messages.first().startsWith(
+                                                   u"The layout could not be saved to mix.zrt: "_s),
+               u"the layout message: "_s + dialogs.messages.join(u'|'));
+        const QStringList left =
+            QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        expect(left == QStringList({u"filler"_s, u"mix.zrt"_s, u"vk-2.ini"_s}),
+               u"files left: "_s + left.join(u", "_s));
+
+        // Room again: the next change is saved, and a later failure is told again.
+        QFile::remove(fillerPath);
+        config.putstring(u"oprefix"_s, u"later"_s);
+        ConfigStore reread(folder);
+        reread.initconfig(u"vk-2"_s);
+        expect(reread.getstring(u"oprefix"_s) == u"later"_s, u"not saved once there was room"_s);
+        expect(reread.getstring(u"oqty"_s) == u"3"_s, u"a value kept in memory was lost"_s);
+        fill(fillerPath);
+        config.putstring(u"oprefix"_s, u"full again"_s);
+        expect(reports.size() == 2, u"a second full disk was not told"_s);
+    }
+};
+
+TEST(BadInput, AFullDiskKeepsTheSettingsAndLayoutFilesAndSaysSoOnce)
+{
+    constexpr int skipped = 77;
+    QTemporaryDir mountPoint;
+    ASSERT_TRUE(mountPoint.isValid());
+    const QString folder = mountPoint.path();
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const bool ownMounts =
+            unshare(CLONE_NEWNS) == 0 || (unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0);
+        // Private, so that the mount does not spread back to the machine's mounts.
+        if (!ownMounts || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k") != 0)
+            _exit(skipped);
+        FullDisk disk;
+        disk.run(folder);
+        const QByteArray faults = disk.faults.join(u'\n').toUtf8();
+        const bool told =
+            write(pipeEnds[1], faults.constData(), size_t(faults.size())) == ssize_t(faults.size());
+        _exit(disk.faults.isEmpty() && told ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    QByteArray faults;
+    char buffer[512];
+    for (ssize_t got = 0; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        faults.append(buffer, got);
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == skipped)
+        GTEST_SKIP() << "no mount namespace of its own for a small tmpfs";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << faults.toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
 }
 
 } // namespace

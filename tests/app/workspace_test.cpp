@@ -58,6 +58,26 @@ TEST_F(WorkspaceTest, OpeningReadsTheSettingsAndOpensTheEditorInOrder)
     EXPECT_TRUE(heartbeat.started());
 }
 
+TEST_F(WorkspaceTest, OpeningRemovesWhatLayoutSavesCutShortLeftAndNothingOfTheUsers)
+{
+    QTemporaryDir elsewhere;
+    const QString lastLayout = QDir(elsewhere.path()).filePath(u"mix.zrt"_s);
+    writeSettings({u"zrt_absolutepath"_s, lastLayout});
+    const QStringList partials{u".mix.zrt.AbC123.vk-layout-partial"_s};
+    const QStringList users{u"mix.zrt"_s, u"mix.zrt.backup"_s, u".mix.zrt.AbC123"_s};
+    for (const QString &folderPath : {documents.path(), elsewhere.path()}) {
+        for (const QString &name : partials + users) {
+            QFile file(QDir(folderPath).filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    workspace.open();
+    QStringList expected = users;
+    expected.sort();
+    for (const QString &folderPath : {documents.path(), elsewhere.path()})
+        EXPECT_EQ(QDir(folderPath).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
 TEST_F(WorkspaceTest, AFirstRunSaysTheSettingsFileIsMissing)
 {
     workspace.open();

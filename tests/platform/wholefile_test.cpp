@@ -1,0 +1,101 @@
+#include "wholefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class WholeFile : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return QDir(folder.path()).filePath(name); }
+
+    QByteArray read(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void put(const QString &name, const QByteArray &content) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QStringList entries() const
+    {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(WholeFile, ReplacesTheOldFileKeepingItsPermissionsAndLeavesNothingBeside)
+{
+    put(u"mix.zrt"_s, "old");
+    ASSERT_TRUE(QFile::setPermissions(path(u"mix.zrt"_s),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    EXPECT_EQ(wholefile::write(path(u"mix.zrt"_s), "new"), QString());
+    EXPECT_EQ(read(u"mix.zrt"_s), "new");
+    EXPECT_EQ(QFile::permissions(path(u"mix.zrt"_s)), QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ReadGroup | QFile::ReadUser |
+                                                          QFile::WriteUser);
+    EXPECT_EQ(entries(), QStringList{u"mix.zrt"_s});
+}
+
+TEST_F(WholeFile, ANewFileGetsWhatTheUmaskAllows)
+{
+    const mode_t previous = umask(027);
+    const QString failure = wholefile::write(path(u"new.zrt"_s), "content");
+    umask(previous);
+    EXPECT_EQ(failure, QString());
+    struct stat status
+    {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(path(u"new.zrt"_s)).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST_F(WholeFile, ALinkStaysALinkToTheSavedFile)
+{
+    put(u"real.zrt"_s, "old");
+    ASSERT_TRUE(QFile::link(path(u"real.zrt"_s), path(u"link.zrt"_s)));
+    EXPECT_EQ(wholefile::write(path(u"link.zrt"_s), "new"), QString());
+    EXPECT_TRUE(QFileInfo(path(u"link.zrt"_s)).isSymLink());
+    EXPECT_EQ(read(u"real.zrt"_s), "new");
+}
+
+TEST_F(WholeFile, AFailedWriteSaysWhyAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"folder.zrt"_s));
+    EXPECT_FALSE(wholefile::write(path(u"folder.zrt"_s), "new").isEmpty());
+    EXPECT_FALSE(wholefile::write(path(u"missing/mix.zrt"_s), "new").isEmpty());
+    EXPECT_EQ(entries(), QStringList());
+}
+
+TEST_F(WholeFile, OnlyPartialFilesOfCutShortSavesAreRemoved)
+{
+    const QStringList partials{u".mix.zrt.AbC123.vk-layout-partial"_s,
+                               u".other.zrt.000000.vk-layout-partial"_s};
+    // The user's own files, however alike.
+    const QStringList kept{u".mix.zrt.AbC123"_s, u"mix.zrt"_s, u"mix.zrt.backup"_s,
+                           u"mix.zrt.AbC123.vk-layout-partial"_s,
+                           u".mix.zrt.AbC1234.vk-layout-partial"_s};
+    for (const QString &name : partials + kept)
+        put(name, "x");
+    EXPECT_EQ(wholefile::removePartials(folder.path()), 2);
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(wholefile::removePartials(QString()), 0);
+}
+
+} // namespace
