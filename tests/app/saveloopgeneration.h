@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What one generation of the save loop writes, shared by the loop and the test that
+// reads its files.
+namespace saveloop {
+
+// The settings store adds ".ini" to the name.
+inline constexpr auto settingsName = "vk-2";
+inline constexpr auto settingsFileName = "vk-2.ini";
+inline constexpr auto generationKey = "generation";
+inline constexpr int layoutRows = 16;
+
+// The generation key last, so that it alone cannot run ahead of the others.
+inline QStringList settingsKeys()
+{
+    QStringList keys;
+    for (int key = 0; key < 24; ++key)
+        keys.append(QStringLiteral("generation_copy_%1").arg(key));
+    keys.append(QString::fromLatin1(generationKey));
+    return keys;
+}
+
+// A layout row whose stem name and description carry the generation.
+inline QString rowText(int row, int generation)
+{
+    return QStringLiteral(
+               "Stem %1 generation %2\tS%1\tgeneration %2\tStem %1\t2\tL,R\tStereo\t2\t%3"
+               "\t\t\tO/P#1\t")
+        .arg(row)
+        .arg(generation)
+        .arg(row + 1);
+}
+
+} // namespace saveloop
