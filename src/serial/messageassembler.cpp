@@ -45,7 +45,8 @@ void MessageAssembler::assemble(QString &errors)
             if (parseinput)
                 parseinput(QByteArray(reinterpret_cast<const char *>(m_incmd.data()), n + 3));
         } else {
-            errors += zrsr::byte2hex(at(0)) + u' ';
+            errors += zrsr::byte2hex(at(0));
+            errors += u' ';
             ++m_outp;
         }
     }

@@ -2,19 +2,19 @@
 
 namespace textlines {
 
-QStringList splitLines(const QString &text)
+QStringList splitLines(const QString &text, qsizetype maxLines)
 {
     QStringList lines;
-    for (const QStringView line : splitLineViews(text))
+    for (const QStringView line : splitLineViews(text, maxLines))
         lines.append(line.toString());
     return lines;
 }
 
-QList<QStringView> splitLineViews(QStringView text)
+QList<QStringView> splitLineViews(QStringView text, qsizetype maxLines)
 {
     QList<QStringView> lines;
     qsizetype start = 0;
-    while (start < text.size()) {
+    while (start < text.size() && lines.size() < maxLines) {
         qsizetype end = start;
         while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
             ++end;

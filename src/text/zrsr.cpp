@@ -1,5 +1,7 @@
 #include "zrsr.h"
 
+#include <array>
+
 namespace zrsr {
 
 namespace {
@@ -21,7 +23,10 @@ QString splitAt(QString &text, QChar separator)
 
 QString byte2hex(quint8 value)
 {
-    return QString::number(value, 16).toUpper().rightJustified(2, u'0');
+    // Built in place: the serial line reports every dropped byte through here.
+    constexpr char16_t digits[] = u"0123456789ABCDEF";
+    const std::array<QChar, 2> text{QChar(digits[value >> 4]), QChar(digits[value & 0x0F])};
+    return QString(text.data(), qsizetype(text.size()));
 }
 
 QString splittab(QString &text)

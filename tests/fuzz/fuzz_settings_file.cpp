@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     second.loadContent(saved);
 
     QStringList keys = knownKeys;
-    const QStringList lines = textlines::splitLines(QString::fromUtf8(input));
-    for (qsizetype line = 0; line < std::min<qsizetype>(lines.size(), ConfigStore::entryCount);
-         line += 2)
+    const QStringList lines =
+        textlines::splitLines(QString::fromUtf8(input), ConfigStore::entryCount);
+    for (qsizetype line = 0; line < lines.size(); line += 2)
         keys.append(lines.at(line));
     for (const QString &key : std::as_const(keys)) {
         const QString value = first.getstring(key);
