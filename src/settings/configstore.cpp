@@ -64,19 +64,26 @@ ConfigStore::LoadResult ConfigStore::initconfig(const QString &name)
 void ConfigStore::loadContent(QByteArrayView content)
 {
     // Lines past the table are never read, however long the file.
-    const QStringList lines = textlines::splitLines(QString::fromUtf8(content), entryCount);
+    const QString text = QString::fromUtf8(content);
+    const QList<QStringView> lines = textlines::splitLineViews(text, entryCount);
     for (qsizetype entry = 0; entry < entryCount; ++entry)
-        m_parray.at(std::size_t(entry)) = entry < lines.size() ? lines.at(entry) : QString();
+        m_parray.at(std::size_t(entry)) =
+            entry < lines.size() ? lines.at(entry).toString() : QString();
 }
 
 QByteArray ConfigStore::content() const
 {
-    QByteArray content;
+    // Joined first and converted once: a conversion a line would be 256 conversions.
+    qsizetype length = 0;
+    for (const QString &entry : m_parray)
+        length += entry.size() + 1;
+    QString text;
+    text.reserve(length);
     for (const QString &entry : m_parray) {
-        content += entry.toUtf8();
-        content += '\n';
+        text += entry;
+        text += u'\n';
     }
-    return content;
+    return text.toUtf8();
 }
 
 int ConfigStore::findconfig(const QString &key)

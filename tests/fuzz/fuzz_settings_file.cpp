@@ -28,6 +28,7 @@ const QStringList knownKeys{u"fmtindex"_s,
                             u"oprefix"_s,
                             u"oqty"_s,
                             u"zrt_absolutepath"_s};
+constexpr qsizetype keysLookedUp = 8;
 
 } // namespace
 
@@ -40,10 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ConfigStore second{QString()};
     second.loadContent(saved);
 
+    // Equal tables answer every key alike: the content check at the end covers all keys,
+    // a few lookups by key exercise the search.
     QStringList keys = knownKeys;
     const QStringList lines =
         textlines::splitLines(QString::fromUtf8(input), ConfigStore::entryCount);
-    for (qsizetype line = 0; line < lines.size(); line += 2)
+    for (qsizetype line = 0; line < std::min<qsizetype>(lines.size(), 2 * keysLookedUp); line += 2)
         keys.append(lines.at(line));
     for (const QString &key : std::as_const(keys)) {
         const QString value = first.getstring(key);
