@@ -6,7 +6,10 @@
 
 using namespace Qt::StringLiterals;
 
-DeviceTable::DeviceTable(DeviceLinks &links, QObject *parent) : QObject(parent), m_links(links) {}
+DeviceTable::DeviceTable(DeviceLinks &links, int listCap, QObject *parent)
+    : QObject(parent), m_links(links), m_listCap(listCap)
+{
+}
 
 QString DeviceTable::startText(int unit)
 {
@@ -50,11 +53,11 @@ void DeviceTable::Udpparse(const QByteArray &datagram, const QString &source)
         const int unit = reply->isMaster() ? 0 : 1;
         DeviceListModel &target = list(unit);
         if (!target.containsMac(reply->macAddress)) {
-            if (target.rowCount() >= maxUnits) {
+            if (target.rowCount() >= m_listCap) {
                 const int unlisted = ++m_unlisted.at(std::size_t(unit));
                 m_links.log().addLine(u"%1 list full at %2 units: %3 further replies not listed"_s
                                           .arg(unit == 0 ? u"Master"_s : u"Slave"_s)
-                                          .arg(maxUnits)
+                                          .arg(m_listCap)
                                           .arg(unlisted));
             } else {
                 const int row = target.append(*reply);

@@ -23,7 +23,13 @@ public:
     static constexpr int unitCount = LinkState::unitCount;
     static constexpr auto noAddress = "000.000.000.000";
 
-    explicit DeviceTable(DeviceLinks &links, QObject *parent = nullptr);
+    // Units listed in each list at most, unless a test asks for fewer; further replies
+    // are counted in the log.
+    static constexpr int maxUnits = 256;
+
+    explicit DeviceTable(DeviceLinks &links, int listCap = maxUnits, QObject *parent = nullptr);
+
+    int listCap() const { return m_listCap; }
 
     // Unit 0 is the master list, unit 1 the slave list; other units throw
     // std::out_of_range, as do the per-unit displays below.
@@ -56,9 +62,6 @@ public:
     // or nothing when the unit cannot be selected.
     std::optional<QString> Updselection(int unit, int row);
 
-    // Units listed in each list at most; further replies are counted in the log.
-    static constexpr int maxUnits = 256;
-
 signals:
     // The selection display of a unit changed.
     void selectionChanged(int unit);
@@ -69,6 +72,7 @@ private:
     void showSelections();
 
     DeviceLinks &m_links;
+    int m_listCap;
     std::array<DeviceListModel, unitCount> m_lists;
     std::array<QString, unitCount> m_kselected{startText(0), startText(1)};
     std::array<int, unitCount> m_unlisted{};

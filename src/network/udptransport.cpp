@@ -1,5 +1,6 @@
 #include "udptransport.h"
 
+#include <QNetworkProxy>
 #include <QVariant>
 
 #ifdef Q_OS_UNIX
@@ -12,6 +13,9 @@ using namespace Qt::StringLiterals;
 UdpTransport::UdpTransport(qsizetype maxDatagramSize, QObject *parent)
     : QObject(parent), m_maxDatagramSize(maxDatagramSize)
 {
+    // The units share the computer's own network; asking the system for a proxy on
+    // every bind only costs a lookup (and a thread) that can never apply.
+    m_socket.setProxy(QNetworkProxy::NoProxy);
     connect(&m_socket, &QUdpSocket::readyRead, this, &UdpTransport::readBatch);
     connect(&m_socket, &QUdpSocket::errorOccurred, this, &UdpTransport::errorOccurred);
 }

@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include <net/if.h>
 #include <sched.h>
@@ -37,6 +36,7 @@ namespace {
 // CTest counts this exit status as a skipped test.
 constexpr int skipStatus = 77;
 constexpr quint16 replyPort = 10008;
+constexpr int listCap = 12;
 
 bool enterPrivateNetwork()
 {
@@ -76,7 +76,8 @@ struct ManagementSide
                       faults,
                       NetworkEndpoints{QHostAddress(QHostAddress::LocalHost), 10004, replyPort},
                       interfaces};
-    DeviceTable table{links};
+    // A small cap: a crowd past it stays quick.
+    DeviceTable table{links, listCap};
 
     ManagementSide() { links.openManagement(); }
 };
@@ -154,7 +155,7 @@ void checkLists(const ManagementSide &world)
 {
     for (int unit = 0; unit < DeviceTable::unitCount; ++unit) {
         const DeviceListModel &list = world.table.list(unit);
-        FUZZ_CHECK(list.rowCount() <= DeviceTable::maxUnits);
+        FUZZ_CHECK(list.rowCount() <= listCap);
         QSet<QString> macs;
         for (int row = 0; row < list.rowCount(); ++row)
             macs.insert(list.cell(row, DeviceListModel::MacAddress).toLower());
@@ -208,7 +209,7 @@ void receive(ManagementSide &world, const QByteArray &datagram, const QString &s
     const bool fresh = reply && !world.table.list(unit).containsMac(reply->macAddress);
     world.table.Udpparse(datagram, source);
     const RoleView after = viewOf(world, unit);
-    const bool listed = fresh && before.rows < DeviceTable::maxUnits;
+    const bool listed = fresh && before.rows < listCap;
     FUZZ_CHECK(after.rows == before.rows + int(listed));
     if (listed)
         checkRow(world.table.list(unit), unit, after.rows - 1);
@@ -273,7 +274,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ManagementSide &world = *side;
     FuzzedDataProvider input(data, size);
     int serial = 0;
-    bool crowded = false;
     while (input.remaining_bytes() > 0) {
         switch (input.ConsumeIntegralInRange(0, 5)) {
         case 0: {
@@ -288,13 +288,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         }
         case 2: {
-            // A crowd of units of one role, each with its own MAC address; one an input,
-            // which is enough to reach the cap and keeps inputs quick.
-            if (std::exchange(crowded, true))
-                break;
+            // A crowd of units of one role, each with its own MAC address.
             const QByteArray role = input.ConsumeBool() ? "M" : "S";
             const QByteArray port = QByteArray::number(input.ConsumeIntegral<quint16>(), 16);
-            const int count = input.ConsumeIntegralInRange(0, DeviceTable::maxUnits + 20);
+            const int count = input.ConsumeIntegralInRange(0, listCap + 20);
             for (int unit = 0; unit < count; ++unit) {
                 const QByteArray mac = QByteArray::number(++serial, 16).rightJustified(12, '0');
                 receive(world,
