@@ -105,6 +105,24 @@ protected:
         ASSERT_EQ(saver.exitStatus(), QProcess::CrashExit);
     }
 
+    // Reads the generation the file at `path` holds, which must be whole and no older
+    // than `seen`, the last one read; before the first save there may be no file, but
+    // never an empty one.
+    static void readGeneration(const QString &path,
+                               std::optional<int> (*generationOf)(const QByteArray &), int &seen)
+    {
+        const QByteArray content = fileContent(path);
+        if (content.isEmpty()) {
+            ASSERT_FALSE(QFile::exists(path));
+            ASSERT_EQ(seen, 0);
+            return;
+        }
+        const std::optional<int> generation = generationOf(content);
+        ASSERT_TRUE(generation) << "a torn file:\n" << content.toStdString();
+        ASSERT_GE(*generation, seen);
+        seen = *generation;
+    }
+
     QStringList entries(const QString &folder) const
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -131,30 +149,10 @@ TEST_F(SaveKill, EveryFileIsOneWholeGenerationAndNoTemporaryOutlivesARestart)
         const QString context = u"after kill %1"_s.arg(kill + 1);
         SCOPED_TRACE(context.toStdString());
 
-        const QByteArray settings = fileContent(settingsPath);
-        if (settings.isEmpty()) {
-            // Before the first save of all there may be no file, but never an empty one.
-            ASSERT_FALSE(QFile::exists(settingsPath));
-            ASSERT_EQ(settingsSeen, 0);
-        } else {
-            const std::optional<int> generation = settingsGeneration(settings);
-            ASSERT_TRUE(generation) << "a torn settings file:\n" << settings.toStdString();
-            ASSERT_GE(*generation, settingsSeen);
-            settingsSeen = *generation;
-        }
-
-        const QByteArray layout = fileContent(layoutPath);
-        if (layout.isEmpty()) {
-            ASSERT_FALSE(QFile::exists(layoutPath));
-            ASSERT_EQ(layoutSeen, 0);
-        } else {
-            const std::optional<int> generation = layoutGeneration(layout);
-            ASSERT_TRUE(generation) << "a torn layout file:\n" << layout.toStdString();
-            ASSERT_GE(*generation, layoutSeen);
-            // The settings of a generation are saved before its layout.
-            ASSERT_LE(*generation, settingsSeen);
-            layoutSeen = *generation;
-        }
+        ASSERT_NO_FATAL_FAILURE(readGeneration(settingsPath, settingsGeneration, settingsSeen));
+        ASSERT_NO_FATAL_FAILURE(readGeneration(layoutPath, layoutGeneration, layoutSeen));
+        // The settings of a generation are saved before its layout.
+        ASSERT_LE(layoutSeen, settingsSeen);
         temporariesLeft += int(entries(settingsFolder).size() + entries(layoutFolder).size()) -
                            int(QFile::exists(settingsPath)) - int(QFile::exists(layoutPath));
     }
