@@ -3,6 +3,7 @@
 #include "networkendpoints.h"
 
 #include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 
 #include <optional>
@@ -16,6 +17,8 @@ namespace {
 std::optional<QHostAddress> sourceAddressFor(const QHostAddress &destination, quint16 port)
 {
     QUdpSocket probe;
+    // No proxy ever stands between the computer and its own network.
+    probe.setProxy(QNetworkProxy::NoProxy);
     probe.connectToHost(destination, port);
     // A UDP connect completes at once or not at all.
     if (!probe.waitForConnected(0) && probe.state() != QAbstractSocket::ConnectedState)

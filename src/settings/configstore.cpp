@@ -9,7 +9,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -63,7 +68,7 @@ ConfigStore::LoadResult ConfigStore::initconfig(const QString &name)
 
 void ConfigStore::loadContent(QByteArrayView content)
 {
-    // Lines past the table are never read, however long the file.
+    // Lines past the table are never split, however long the file.
     const QString text = QString::fromUtf8(content);
     const QList<QStringView> lines = textlines::splitLineViews(text, entryCount);
     for (qsizetype entry = 0; entry < entryCount; ++entry)
@@ -222,11 +227,18 @@ void ConfigStore::writeFile()
 
 QString ConfigStore::writeInPlace(const QString &path, const QByteArray &text)
 {
+    // Room for the whole text is taken before the first byte is changed, so that a full
+    // disk leaves the old file as it was.
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() &&
-        file.flush())
-        return {};
-    return file.errorString();
+    if (!file.open(QIODevice::ReadWrite))
+        return file.errorString();
+    if (const int error = posix_fallocate(file.handle(), 0, off_t(text.size())); error != 0)
+        return QString::fromLocal8Bit(std::strerror(error));
+    if (file.write(text) != text.size() || !file.resize(text.size()) || !file.flush())
+        return file.errorString();
+    if (fsync(file.handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
 }
 
 void ConfigStore::reportWriteFailure(const QString &reason)
@@ -242,16 +254,9 @@ void ConfigStore::reportWriteFailure(const QString &reason)
 
 void ConfigStore::removeStaleTemporaries() const
 {
-    // A save cut short leaves its partial file; one of an older version of the program
-    // left a copy under the file's name and six more characters.
-    if (m_folder.isEmpty())
-        return;
+    // A save cut short leaves its partial file, named so that no file of the user's
+    // can be taken for one.
     wholefile::removePartials(m_folder);
-    QDir folder(m_folder);
-    const QStringList stale =
-        folder.entryList({m_filename + u".??????"_s}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : stale)
-        folder.remove(name);
 }
 
 void ConfigStore::getwindowpoz(QPoint &position, const QString &name)

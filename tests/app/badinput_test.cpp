@@ -285,6 +285,12 @@ public:
     }
 };
 
+bool writeProcFile(const char *name, const QByteArray &content)
+{
+    QFile file(QLatin1StringView("/proc/self/") + QLatin1StringView(name));
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
 TEST(BadInput, AFullDiskKeepsTheSettingsAndLayoutFilesAndSaysSoOnce)
 {
     constexpr int skipped = 77;
@@ -297,8 +303,17 @@ TEST(BadInput, AFullDiskKeepsTheSettingsAndLayoutFilesAndSaysSoOnce)
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(pipeEnds[0]);
+        const uid_t user = getuid();
+        const gid_t group = getgid();
+        // Without root a user namespace gives the right to mount; the test's own user
+        // is mapped into it, so that the files it makes have an owner.
         const bool ownMounts =
-            unshare(CLONE_NEWNS) == 0 || (unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0);
+            unshare(CLONE_NEWNS) == 0 ||
+            (unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && writeProcFile("setgroups", "deny") &&
+             writeProcFile("uid_map",
+                           QByteArray::number(user) + ' ' + QByteArray::number(user) + " 1") &&
+             writeProcFile("gid_map",
+                           QByteArray::number(group) + ' ' + QByteArray::number(group) + " 1"));
         // Private, so that the mount does not spread back to the machine's mounts.
         if (!ownMounts || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k") != 0)

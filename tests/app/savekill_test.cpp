@@ -1,5 +1,5 @@
 // Kills a process that saves the settings and a layout file in a loop, with SIGKILL at
-// random moments, as a laptop that dies mid-save would stop the program. After every
+// random moments, as a crash or a kill would stop the program mid-save. After every
 // kill each file must read back as one whole generation, never older than the last one
 // read and never empty; once the program has started again no temporary file is left.
 //
@@ -10,6 +10,7 @@
 #include "scripteddialogs.h"
 #include "stemlayout.h"
 #include "stemtablemodel.h"
+#include "wholefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -40,42 +42,32 @@ QByteArray fileContent(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The generation every key of the settings file names, or nothing for a mix.
-std::optional<int> settingsGeneration(const QByteArray &content)
+// The generation whose settings file `content` is, byte for byte, or nothing for a
+// torn or mixed file.
+std::optional<int> settingsGeneration(const QByteArray &content, const QString &layoutPath)
 {
     ConfigStore store(QString{});
     store.loadContent(content);
-    std::optional<int> generation;
-    for (const QString &key : saveloop::settingsKeys()) {
-        const QString value = store.getstring(key);
-        if (!store.cfound())
-            return std::nullopt;
-        if (generation && value.toInt() != *generation)
-            return std::nullopt;
-        generation = value.toInt();
-    }
+    bool number = false;
+    const int generation =
+        store.getstring(QString::fromLatin1(saveloop::generationKey)).toInt(&number);
+    if (!number || (content != saveloop::settingsContent(generation, {}) &&
+                    content != saveloop::settingsContent(generation, layoutPath)))
+        return std::nullopt;
     return generation;
 }
 
-// The generation every row of the layout file carries, or nothing for a mix or a
-// short file.
+// The generation whose layout file `content` is, byte for byte, or nothing.
 std::optional<int> layoutGeneration(const QByteArray &content)
 {
     StemTableModel table;
     LayoutFiles::readLayout(QString::fromUtf8(content), table);
-    if (table.rowCount() != saveloop::layoutRows)
+    if (table.rowCount() == 0)
         return std::nullopt;
-    const QString first = table.cell(0, 0);
     bool number = false;
-    const int generation = first.section(u' ', -1).toInt(&number);
-    if (!number)
+    const int generation = table.cell(0, 0).section(u' ', -1).toInt(&number);
+    if (!number || content != saveloop::layoutContent(generation))
         return std::nullopt;
-    StemTableModel expected;
-    for (int row = 0; row < saveloop::layoutRows; ++row) {
-        expected.Rowadd(saveloop::rowText(row, generation));
-        if (table.getrow(row) != expected.getrow(row))
-            return std::nullopt;
-    }
     return generation;
 }
 
@@ -108,8 +100,10 @@ protected:
     // Reads the generation the file at `path` holds, which must be whole and no older
     // than `seen`, the last one read; before the first save there may be no file, but
     // never an empty one.
-    static void readGeneration(const QString &path,
-                               std::optional<int> (*generationOf)(const QByteArray &), int &seen)
+    static void
+    readGeneration(const QString &path,
+                   const std::function<std::optional<int>(const QByteArray &)> &generationOf,
+                   int &seen)
     {
         const QByteArray content = fileContent(path);
         if (content.isEmpty()) {
@@ -149,7 +143,10 @@ TEST_F(SaveKill, EveryFileIsOneWholeGenerationAndNoTemporaryOutlivesARestart)
         const QString context = u"after kill %1"_s.arg(kill + 1);
         SCOPED_TRACE(context.toStdString());
 
-        ASSERT_NO_FATAL_FAILURE(readGeneration(settingsPath, settingsGeneration, settingsSeen));
+        ASSERT_NO_FATAL_FAILURE(readGeneration(
+            settingsPath,
+            [this](const QByteArray &content) { return settingsGeneration(content, layoutPath); },
+            settingsSeen));
         ASSERT_NO_FATAL_FAILURE(readGeneration(layoutPath, layoutGeneration, layoutSeen));
         // The settings of a generation are saved before its layout.
         ASSERT_LE(layoutSeen, settingsSeen);
@@ -161,6 +158,13 @@ TEST_F(SaveKill, EveryFileIsOneWholeGenerationAndNoTemporaryOutlivesARestart)
     RecordProperty("temporaries_left_by_kills", temporariesLeft);
     std::printf("%d kills, %d generations saved, %d temporary files left behind by kills\n",
                 killOptions.kills, settingsSeen, temporariesLeft);
+
+    // Left by kills that the last start has not seen yet.
+    for (const QString &partial : {QDir(settingsFolder).filePath(u".vk-2.ini.a1B2c3"_s),
+                                   QDir(layoutFolder).filePath(u".generations.zrt.a1B2c3"_s)}) {
+        QFile file(partial + QLatin1StringView(wholefile::partialSuffix));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
 
     // The program starts again.
     ConfigStore restarted(settingsFolder);

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -54,7 +55,8 @@ int main(int argc, char **argv)
     // What the program does when it starts.
     files.removeInterruptedSaves();
 
-    int generation = config.getint(QString::fromLatin1(saveloop::generationKey));
+    // Missing, the key reads -1; the first generation is 1, so that 0 means none.
+    int generation = std::max(config.getint(QString::fromLatin1(saveloop::generationKey)), 0);
     std::printf("ready\n");
     std::fflush(stdout);
     for (;;) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "configstore.h"
+#include "layoutfiles.h"
+#include "stemtablemodel.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +17,6 @@ inline constexpr auto settingsFileName = "vk-2.ini";
 inline constexpr auto generationKey = "generation";
 inline constexpr int layoutRows = 16;
 
-// The generation key last, so that it alone cannot run ahead of the others.
 inline QStringList settingsKeys()
 {
     QStringList keys;
@@ -32,6 +35,32 @@ inline QString rowText(int row, int generation)
         .arg(row)
         .arg(generation)
         .arg(row + 1);
+}
+
+// The settings file of a generation, byte for byte: once a layout has been saved it
+// also names the layout file.
+inline QByteArray settingsContent(int generation, const QString &layoutPath)
+{
+    QByteArray lines;
+    for (const QString &key : settingsKeys())
+        lines += key.toUtf8() + '\n' + QByteArray::number(generation) + '\n';
+    if (!layoutPath.isEmpty())
+        lines += "zrt_absolutepath\n" + layoutPath.toUtf8() + '\n';
+    ConfigStore store{QString()};
+    store.loadContent(lines);
+    return store.content();
+}
+
+// The layout file of a generation, byte for byte.
+inline QByteArray layoutContent(int generation)
+{
+    StemTableModel table;
+    for (int row = 0; row < layoutRows; ++row)
+        table.Rowadd(rowText(row, generation));
+    QByteArray content;
+    for (const QString &line : LayoutFiles::layoutLines(table, false))
+        content += line.toUtf8() + '\n';
+    return content;
 }
 
 } // namespace saveloop

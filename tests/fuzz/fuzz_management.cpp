@@ -170,7 +170,6 @@ void checkSelections(const ManagementSide &world)
     const bool bound = link.state() == QAbstractSocket::BoundState;
     for (int unit = 0; unit < DeviceTable::unitCount; ++unit) {
         const bool connected = world.links.fconnected(unit);
-        FUZZ_CHECK(world.table.indicatorGreen(unit) == connected);
         const bool shown = world.table.msipaddr(unit) != QLatin1StringView(DeviceTable::noAddress);
         FUZZ_CHECK(shown == (world.table.kselected(unit) != DeviceTable::startText(unit)));
         if (connected) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +31,27 @@ const QStringList knownKeys{u"fmtindex"_s,
                             u"zrt_absolutepath"_s};
 constexpr qsizetype keysLookedUp = 8;
 
+// The lines of `text` found one character at a time, the plain way the fast scan must
+// agree with.
+QStringList referenceLines(const QString &text, qsizetype maxLines)
+{
+    QStringList lines;
+    QString line;
+    for (qsizetype at = 0; at < text.size() && lines.size() < maxLines; ++at) {
+        const QChar character = text.at(at);
+        if (character != u'\r' && character != u'\n') {
+            line += character;
+            if (at + 1 == text.size())
+                lines.append(line);
+            continue;
+        }
+        lines.append(std::exchange(line, QString()));
+        if (character == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n')
+            ++at;
+    }
+    return lines;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -44,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Equal tables answer every key alike: the content check at the end covers all keys,
     // a few lookups by key exercise the search.
     QStringList keys = knownKeys;
-    const QStringList lines =
-        textlines::splitLines(QString::fromUtf8(input), ConfigStore::entryCount);
+    const QString text = QString::fromUtf8(input);
+    const QStringList lines = textlines::splitLines(text, ConfigStore::entryCount);
+    FUZZ_CHECK(lines == referenceLines(text, ConfigStore::entryCount));
     for (qsizetype line = 0; line < std::min<qsizetype>(lines.size(), 2 * keysLookedUp); line += 2)
         keys.append(lines.at(line));
     for (const QString &key : std::as_const(keys)) {

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -73,11 +79,76 @@ TEST_F(WholeFile, ALinkStaysALinkToTheSavedFile)
     EXPECT_EQ(read(u"real.zrt"_s), "new");
 }
 
-TEST_F(WholeFile, AFailedWriteSaysWhyAndKeepsTheOldFile)
+TEST_F(WholeFile, AFolderOrAMissingFolderIsRefused)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir(u"folder.zrt"_s));
-    EXPECT_FALSE(wholefile::write(path(u"folder.zrt"_s), "new").isEmpty());
+    EXPECT_EQ(wholefile::write(path(u"folder.zrt"_s), "new"), u"it is a folder"_s);
     EXPECT_FALSE(wholefile::write(path(u"missing/mix.zrt"_s), "new").isEmpty());
+    EXPECT_EQ(entries(), QStringList());
+}
+
+TEST_F(WholeFile, AReadOnlyFileStaysAsItIsThoughItsFolderTakesNewFiles)
+{
+    put(u"mix.zrt"_s, "old");
+    ASSERT_TRUE(QFile::setPermissions(path(u"mix.zrt"_s),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    // Root may write any file: an ordinary user, who could rename over it, tries.
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                         QFile::ExeOwner | QFile::ReadOther |
+                                                         QFile::WriteOther | QFile::ExeOther));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(2);
+        _exit(wholefile::write(path(u"mix.zrt"_s), "new") == u"the file is read-only"_s ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(read(u"mix.zrt"_s), "old");
+    EXPECT_EQ(entries(), QStringList{u"mix.zrt"_s});
+}
+
+TEST_F(WholeFile, AWriteCutShortByTheSystemKeepsTheOldFileAndLeavesNothingBeside)
+{
+    put(u"mix.zrt"_s, "old");
+    // A file size limit stops the write midway, as a full disk would.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        const bool limited = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        const QString failure = wholefile::write(path(u"mix.zrt"_s), QByteArray(4096, 'n'));
+        _exit(limited && !failure.isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write said it succeeded";
+    EXPECT_EQ(read(u"mix.zrt"_s), "old");
+    EXPECT_EQ(entries(), QStringList{u"mix.zrt"_s});
+}
+
+TEST_F(WholeFile, ALinkToNothingYetGetsItsFile)
+{
+    ASSERT_TRUE(QFile::link(path(u"later.zrt"_s), path(u"link.zrt"_s)));
+    EXPECT_EQ(wholefile::write(path(u"link.zrt"_s), "new"), QString());
+    EXPECT_TRUE(QFileInfo(path(u"link.zrt"_s)).isSymLink());
+    EXPECT_EQ(read(u"later.zrt"_s), "new");
+}
+
+TEST_F(WholeFile, APartialFileThatASaveStillHoldsIsNotRemoved)
+{
+    const QString name = u".mix.zrt.AbC123.vk-layout-partial"_s;
+    put(name, "x");
+    QFile held(path(name));
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_EQ(flock(held.handle(), LOCK_EX), 0);
+    EXPECT_EQ(wholefile::removePartials(folder.path()), 0);
+    held.close();
+    EXPECT_EQ(wholefile::removePartials(folder.path()), 1);
     EXPECT_EQ(entries(), QStringList());
 }
 

@@ -393,19 +393,21 @@ TEST_F(ConfigStoreTest, TheChangesOfOneActionAreWrittenOnceAtItsEnd)
         << "an action without changes writes nothing";
 }
 
-TEST_F(ConfigStoreTest, StaleTemporaryCopiesOfTheFileAreRemovedAtStart)
+TEST_F(ConfigStoreTest, PartialFilesOfCutShortSavesAreRemovedAtStartAndNothingElse)
 {
     writeLines({u"fmtindex"_s, u"2"_s});
     const QDir dir(folder.path());
-    for (const QString &name : {u"vk-2.ini.a1B2c3"_s, u"vk-2.ini.XyZ789"_s, u"vk-2.ini.keep"_s,
-                                u"other.ini.a1B2c3"_s, u".vk-2.ini.Q1w2E3.vk-layout-partial"_s}) {
+    // The user's own copies stay, however much their names look like a save's.
+    const QStringList kept{u"other.ini.a1B2c3"_s, u"vk-2.ini.backup"_s, u"vk-2.ini.keep"_s};
+    for (const QString &name : kept + QStringList{u".vk-2.ini.Q1w2E3.vk-layout-partial"_s}) {
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     ConfigStore &config = openStore();
     EXPECT_EQ(config.getint(u"fmtindex"_s), 2);
     EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              (QStringList{u"other.ini.a1B2c3"_s, u"vk-2.ini"_s, u"vk-2.ini.keep"_s}));
+              (QStringList{u"other.ini.a1B2c3"_s, u"vk-2.ini"_s, u"vk-2.ini.backup"_s,
+                           u"vk-2.ini.keep"_s}));
 }
 
 } // namespace
