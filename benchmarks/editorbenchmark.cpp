@@ -3,7 +3,7 @@
 #include "benchmarks.h"
 #include "configstore.h"
 #include "layoutfiles.h"
-#include "nodialogs.h"
+#include "silentdialogs.h"
 #include "stemeditor.h"
 #include "stemlayout.h"
 #include "stemnamelist.h"
@@ -159,7 +159,7 @@ void measureRows(int rows)
 
     // No settings folder: the settings file is not part of what is measured here.
     ConfigStore config{QString()};
-    NoDialogs dialogs;
+    SilentDialogs dialogs;
     StemLayout layout(config);
     TrackFormats formats(config);
     StemNameList names(config, u"cbstemname"_s, 0);

@@ -2,7 +2,7 @@
 // lines, and the time of one update with a long log on screen.
 #include "benchmarks.h"
 #include "faultguard.h"
-#include "nodialogs.h"
+#include "silentdialogs.h"
 #include "trafficmonitor.h"
 #include "v2view.h"
 
@@ -43,7 +43,7 @@ void measureTrafficMonitor()
     const QByteArray message = QByteArray::fromHex("DF52000102030405060708090A0B0C0D0E0F");
 
     const std::size_t heapBefore = heapInUse();
-    NoDialogs dialogs;
+    SilentDialogs dialogs;
     FaultGuard faults(dialogs);
     TrafficMonitor monitor;
     V2View window(monitor, faults);

@@ -4,8 +4,8 @@
 #include "configstore.h"
 #include "elapsedtickclock.h"
 #include "networkinterfacelist.h"
-#include "nodialogs.h"
 #include "serialportlist.h"
+#include "silentdialogs.h"
 #include "simulatedunit.h"
 #include "simulatorhost.h"
 #include "timerheartbeat.h"
@@ -68,7 +68,7 @@ void measureLayoutTransfer()
 {
     QTemporaryDir folder;
     ConfigStore config(folder.path());
-    NoDialogs dialogs;
+    SilentDialogs dialogs;
     ElapsedTickClock clock;
     TimerHeartbeat heartbeat;
     NoSerialPorts serialPorts;

@@ -29,8 +29,6 @@ public:
 
     explicit DeviceTable(DeviceLinks &links, int listCap = maxUnits, QObject *parent = nullptr);
 
-    int listCap() const { return m_listCap; }
-
     // Unit 0 is the master list, unit 1 the slave list; other units throw
     // std::out_of_range, as do the per-unit displays below.
     DeviceListModel &list(int unit) { return m_lists.at(std::size_t(unit)); }

@@ -2,8 +2,8 @@
 
 #include "dialogprovider.h"
 
-// Dialogs that show nothing and answer every question with Cancel: a fuzzer has nobody
-// to ask.
+// Dialogs that show nothing and answer every question with Cancel, for runs that have
+// nobody to ask: the fuzzers and the benchmarks.
 class SilentDialogs final : public DialogProvider
 {
 public:
