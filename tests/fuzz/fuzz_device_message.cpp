@@ -8,6 +8,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <array>
@@ -74,26 +75,65 @@ ConfigurationWrite checkConfigurationWrite(FuzzedDataProvider &provider)
     return {block, address, value};
 }
 
+// The parser and what it talks to, built once a process and emptied between inputs: the
+// checks compare each message's effect with the state before it, whatever that state is.
+struct Parser
+{
+    TrafficMonitor monitor;
+    RecordingSender sender;
+    DeviceProtocol protocol{monitor, sender};
+    Announcements seen;
+
+    Parser()
+    {
+        monitor.setShowing(true);
+        QObject::connect(&protocol, &DeviceProtocol::unitHeard, [this] { ++seen.heard; });
+        QObject::connect(&protocol, &DeviceProtocol::acknowledged, [this] { ++seen.acknowledged; });
+        QObject::connect(&protocol, &DeviceProtocol::nameReplied,
+                         [this](const QByteArray &message) { seen.names.append(message); });
+        QObject::connect(&protocol, &DeviceProtocol::layoutReplied,
+                         [this](const QByteArray &message) { seen.layouts.append(message); });
+        QObject::connect(&protocol, &DeviceProtocol::coreRevisionReported,
+                         [this](const QString &caption) { seen.revisions.append(caption); });
+    }
+
+    void empty()
+    {
+        // The log's queued flushes, one a message, would otherwise pile up unrun.
+        QCoreApplication::sendPostedEvents();
+        monitor.lines().clear();
+        sender.sent.clear();
+        seen = {};
+    }
+};
+
+int applicationArgc = 1;
+char applicationName[] = "fuzz_device_message";
+char *applicationArgv[] = {applicationName, nullptr};
+// Both live until the process ends: destroyed at exit, they would outlive Qt's own
+// statics.
+QCoreApplication *application = nullptr;
+Parser *parser = nullptr;
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    application = new QCoreApplication(applicationArgc, applicationArgv);
+    parser = new Parser;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider provider(data, size);
     const ConfigurationWrite write = checkConfigurationWrite(provider);
 
-    TrafficMonitor monitor;
-    monitor.setShowing(true);
-    RecordingSender sender;
-    DeviceProtocol protocol(monitor, sender);
-    Announcements seen;
-    QObject::connect(&protocol, &DeviceProtocol::unitHeard, [&seen] { ++seen.heard; });
-    QObject::connect(&protocol, &DeviceProtocol::acknowledged, [&seen] { ++seen.acknowledged; });
-    QObject::connect(&protocol, &DeviceProtocol::nameReplied,
-                     [&seen](const QByteArray &message) { seen.names.append(message); });
-    QObject::connect(&protocol, &DeviceProtocol::layoutReplied,
-                     [&seen](const QByteArray &message) { seen.layouts.append(message); });
-    QObject::connect(&protocol, &DeviceProtocol::coreRevisionReported,
-                     [&seen](const QString &caption) { seen.revisions.append(caption); });
+    parser->empty();
+    TrafficMonitor &monitor = parser->monitor;
+    RecordingSender &sender = parser->sender;
+    DeviceProtocol &protocol = parser->protocol;
+    const Announcements &seen = parser->seen;
 
     while (provider.remaining_bytes() > 0) {
         const auto length = provider.ConsumeIntegralInRange<std::size_t>(0, longestMessage);
