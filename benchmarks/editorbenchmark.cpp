@@ -2,6 +2,7 @@
 // the same work on the same rows, so that the ratio shows what the editor adds.
 #include "benchmarks.h"
 #include "configstore.h"
+#include "layoutchecker.h"
 #include "layoutfiles.h"
 #include "silentdialogs.h"
 #include "stemeditor.h"
@@ -14,10 +15,11 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QTest>
 
 #include <array>
-#include <cstdio>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -138,24 +140,40 @@ template <typename Work> double leastMilliseconds(int rounds, Work work)
     return double(least) / 1e6;
 }
 
-void measureRows(int rows)
+struct Costs
+{
+    double load = 0;
+    double floorLoad = 0;
+    double click = 0;
+    double floorClick = 0;
+    double add = 0;
+    double check = 0;
+};
+
+void showExposed(QWidget &view)
+{
+    view.resize(1000, 400);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        qFatal("editor: a view was not exposed");
+}
+
+Costs measureRows(int rows)
 {
     const QString content = layoutText(rows);
     constexpr int rounds = 100;
+    constexpr int loads = 15;
+    Costs costs;
 
     FloorModel floor;
     ZrListBox floorView;
     floorView.setModel(&floor);
-    floorView.resize(1000, 400);
-    floorView.show();
-    if (!QTest::qWaitForWindowExposed(&floorView))
-        std::printf("editor: the floor view was not exposed\n");
-    constexpr int loads = 15;
-    const double floorLoad = leastMilliseconds(loads, [&](int) {
+    showExposed(floorView);
+    costs.floorLoad = leastMilliseconds(loads, [&](int) {
         floor.clear();
         floor.load(content);
     });
-    const double floorClick = leastMilliseconds(rounds, [&](int) { floor.movePort(rows / 2); });
+    costs.floorClick = leastMilliseconds(rounds, [&](int) { floor.movePort(rows / 2); });
 
     // No settings folder: the settings file is not part of what is measured here.
     ConfigStore config{QString()};
@@ -168,27 +186,60 @@ void measureRows(int rows)
     ZrListBox view;
     view.setModel(&layout.table());
     view.setSelectionModel(&editor.selection());
-    view.resize(1000, 400);
-    view.show();
-    if (!QTest::qWaitForWindowExposed(&view))
-        std::printf("editor: the view was not exposed\n");
-    const double ownLoad = leastMilliseconds(loads, [&](int) {
+    showExposed(view);
+    costs.load = leastMilliseconds(loads, [&](int) {
         layout.table().removeAllRows();
         LayoutFiles::readLayout(content, layout.table());
     });
-    const double ownClick = leastMilliseconds(
+    costs.click = leastMilliseconds(
         rounds, [&](int) { editor.lbstem_CellClick(rows / 2, StemTableModel::t_port); });
+    costs.check = leastMilliseconds(loads, [&](int) {
+        if (LayoutChecker(layout.table()).findings().isEmpty())
+            qFatal("editor: a layout past sixteen rows passed the checker");
+    });
+    formats.Formatkey(1);
+    costs.add = leastMilliseconds(rounds, [&](int round) {
+        editor.setStemText(u"Added %1,A%1"_s.arg(round));
+        editor.kadd();
+    });
+    return costs;
+}
 
-    std::printf("editor, %d rows: loading %.2f ms (floor %.2f ms, %.2f times), a port click "
-                "%.3f ms (floor %.3f ms, %.2f times)\n",
-                rows, ownLoad, floorLoad, ownLoad / floorLoad, ownClick, floorClick,
-                ownClick / floorClick);
+double exponent(double small, double large, double growth)
+{
+    return std::log(large / small) / std::log(growth);
 }
 
 } // namespace
 
 void measureEditor()
 {
-    for (const int rows : {1'000, 10'000})
-        measureRows(rows);
+    constexpr std::array sizes{1'000, 10'000, 100'000};
+    std::array<Costs, sizes.size()> costs;
+    for (std::size_t size = 0; size < sizes.size(); ++size) {
+        costs[size] = measureRows(sizes[size]);
+        const Costs &at = costs[size];
+        const QString rows = QLocale::c().toString(sizes[size]);
+        printFigure(u"Editor, %1 rows: loading into the shown table"_s.arg(rows), at.load,
+                    at.floorLoad, "ms", sizes[size] == 10'000 ? ratioAim(1.10) : u"info"_s);
+        printFigure(u"Editor, %1 rows: a port click"_s.arg(rows), at.click, at.floorClick, "ms",
+                    u"info"_s);
+        printFigure(u"Editor, %1 rows: a stem added"_s.arg(rows), at.add, std::nullopt, "ms",
+                    u"info"_s);
+        printFigure(u"Editor, %1 rows: the checker"_s.arg(rows), at.check, std::nullopt, "ms",
+                    u"info"_s);
+    }
+    const Costs &small = costs.front();
+    const Costs &large = costs.back();
+    const double growth = double(sizes.back()) / sizes.front();
+    // Linear growth is an exponent of 1; fixed costs at the small end bring it below.
+    const std::array<std::pair<const char16_t *, double>, 4> exponents{{
+        {u"loading", exponent(small.load, large.load, growth)},
+        {u"a port click", exponent(small.click, large.click, growth)},
+        {u"a stem added", exponent(small.add, large.add, growth)},
+        {u"the checker", exponent(small.check, large.check, growth)},
+    }};
+    for (const auto &[what, value] : exponents)
+        printFigure(u"Editor: growth exponent of %1, 1,000 to 100,000 rows"_s.arg(what), value,
+                    std::nullopt, "", maxAim(1.15));
 }

@@ -5,8 +5,6 @@
 
 #include <QElapsedTimer>
 
-#include <cstdio>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -62,7 +60,7 @@ void measureLayoutEncoding()
     for (int round = 0; round < rounds; ++round)
         bytes += encodeEveryPayload(table);
     const qint64 nanoseconds = timer.nsecsElapsed();
-    std::printf("layout encoding: every payload of a 16-row, 128-track layout (%lld bytes) in "
-                "%.1f us\n",
-                static_cast<long long>(bytes / rounds), double(nanoseconds) / rounds / 1000.0);
+    printFigure(
+        u"Layout encoding: every payload of 16 rows, 128 tracks (%1 bytes)"_s.arg(bytes / rounds),
+        double(nanoseconds) / rounds / 1000.0, std::nullopt, "us", u"info"_s);
 }

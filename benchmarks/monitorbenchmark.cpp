@@ -12,8 +12,6 @@
 
 #include <malloc.h>
 
-#include <cstdio>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -49,7 +47,7 @@ void measureTrafficMonitor()
     V2View window(monitor, faults);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
-        std::printf("traffic monitor: the window was not exposed; figures are without drawing\n");
+        qFatal("traffic monitor: the window was not exposed");
 
     for (int line = 0; line < shownLines; ++line)
         monitor.Disp_array(message, u"Rx-"_s);
@@ -63,17 +61,19 @@ void measureTrafficMonitor()
         monitor.Disp_array(message, u"Rx-"_s);
     settle();
     const qint64 burstNanoseconds = timer.nsecsElapsed();
-    std::printf("traffic monitor: a burst of %d lines with %d shown: %.3f us a line\n", burstLines,
-                shownLines, double(burstNanoseconds) / burstLines / 1000.0);
+    printFigure(u"Traffic monitor: a line added, in a burst, 1 M lines shown"_s,
+                double(burstNanoseconds) / burstLines / 1000.0, std::nullopt, "us", maxAim(1));
     // The model's buffers and the view's bookkeeping of every row, growth reserve included.
-    std::printf("traffic monitor: %.1f bytes a line\n",
-                double(heapInUse() - heapBefore) / monitor.lines().rowCount());
+    printFigure(u"Traffic monitor: memory a line"_s,
+                double(heapInUse() - heapBefore) / monitor.lines().rowCount(), std::nullopt,
+                "bytes", maxAim(100));
 
     timer.restart();
     for (int update = 0; update < updates; ++update) {
         monitor.Disp_array(message, u"Rx-"_s);
         settle();
     }
-    std::printf("traffic monitor: one update with %d lines shown: %.3f ms\n",
-                monitor.lines().rowCount(), double(timer.nsecsElapsed()) / updates / 1e6);
+    printFigure(u"Traffic monitor: one update, %1 M lines shown"_s.arg(
+                    double(monitor.lines().rowCount()) / 1e6, 0, 'f', 1),
+                double(timer.nsecsElapsed()) / updates / 1e6, std::nullopt, "ms", maxAim(2));
 }

@@ -3,6 +3,7 @@
 #include "benchmarks.h"
 #include "configstore.h"
 #include "elapsedtickclock.h"
+#include "loopbackendpoints.h"
 #include "networkinterfacelist.h"
 #include "serialportlist.h"
 #include "silentdialogs.h"
@@ -14,9 +15,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUdpSocket>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -37,12 +35,6 @@ class NoSerialPorts final : public SerialPortList
 public:
     QStringList portNames() const override { return {}; }
 };
-
-quint16 freePort()
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::AnyIPv4, 0) ? probe.localPort() : 0;
-}
 
 // Sixteen stems of eight tracks, eight on each output port, every one marked and slotted.
 void fillFullLayout(Workspace &workspace)
@@ -73,10 +65,7 @@ void measureLayoutTransfer()
     TimerHeartbeat heartbeat;
     NoSerialPorts serialPorts;
     LoopbackOnly interfaces;
-    NetworkEndpoints endpoints;
-    endpoints.broadcastAddress = QHostAddress(QHostAddress::LocalHost);
-    endpoints.managementPort = freePort();
-    endpoints.replyPort = freePort();
+    const NetworkEndpoints endpoints = loopbackEndpoints();
     Workspace workspace(config, Platform{dialogs, clock, heartbeat, serialPorts, interfaces,
                                          endpoints, folder.path()});
 
@@ -84,27 +73,25 @@ void measureLayoutTransfer()
     UnitConfig unitConfig;
     unitConfig.discoveryPort = endpoints.managementPort;
     unitConfig.replyPort = endpoints.replyPort;
-    unitConfig.linkPort = freePort();
+    unitConfig.linkPort = freeUdpPort();
     SimulatedUnit unit(unitConfig);
     if (!host.start() || !unit.start()) {
-        std::printf("layout write: the simulated unit could not start\n");
-        return;
+        qFatal("layout write: the simulated unit could not start");
     }
     host.addUnit(&unit);
 
     workspace.open();
+    workspace.startHeartbeat();
     QTest::qWait(200);
     workspace.deviceTable().discover();
     if (!QTest::qWaitFor([&] { return workspace.links().fconnected(0); }, 3000)) {
-        std::printf("layout write: the simulated unit was not found\n");
-        return;
+        qFatal("layout write: the simulated unit was not found");
     }
     fillFullLayout(workspace);
     // Let the poll's reply and every idle tick pass, so the write starts on a clean tick.
     QTest::qWait(100);
 
     const int messagesBefore = unit.messagesReceived();
-    const qint64 ticksBefore = clock.ticks();
     QElapsedTimer wall;
     wall.start();
     workspace.kwrite();
@@ -114,11 +101,11 @@ void measureLayoutTransfer()
     const qint64 milliseconds = wall.elapsed();
     const int messages = unit.messagesReceived() - messagesBefore;
     if (!done || messages == 0) {
-        std::printf("layout write: did not finish\n");
-        return;
+        qFatal("layout write: did not finish");
     }
-    std::printf("layout write, 16 rows on both ports: %d messages, %lld ticks of 1/60 s, "
-                "%lld ms; wall time / (messages x 50 ms) = %.3f; unit violations %d\n",
-                messages, clock.ticks() - ticksBefore, milliseconds,
-                double(milliseconds) / (messages * 50.0), unit.violations());
+    if (unit.violations() != 0)
+        qFatal("layout write: the unit counted protocol violations");
+    printFigure(u"Layout write, 16 rows on both ports (%1 messages): wall time / (messages x "
+                "50 ms)"_s.arg(messages),
+                double(milliseconds) / (messages * 50.0), std::nullopt, "", maxAim(1.05));
 }

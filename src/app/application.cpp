@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "communicationswindow.h"
+#include "firstpaintwatch.h"
 #include "mainwindow.h"
 #include "v2view.h"
 #include "wlink.h"
@@ -30,7 +31,18 @@ void Application::start()
     // up whatever became of the opening.
     FaultGuard &faults = m_workspace.faults();
     faults.run([this] { m_workspace.open(); });
-    faults.run([this] { main().show(); });
+    faults.run([this] {
+        MainWindow &window = main();
+        // The first tick opens the communications, a third of the start-up's work;
+        // started with the window, it could run before the window is on the screen.
+        m_firstPaint = std::make_unique<FirstPaintWatch>(window);
+        connect(m_firstPaint.get(), &FirstPaintWatch::painted, this,
+                m_workspace.faults().guard([this] {
+                    m_workspace.startHeartbeat();
+                    emit started();
+                }));
+        window.show();
+    });
 }
 
 MainWindow &Application::main()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class CommunicationsWindow;
+class FirstPaintWatch;
 class ConfigStore;
 class MainWindow;
 class V2View;
@@ -24,7 +25,8 @@ public:
     Application(ConfigStore &config, const Platform &platform, QObject *parent = nullptr);
     ~Application() override;
 
-    // Opens the logic, then shows the main window.
+    // Opens the logic, then shows the main window; the heartbeat, and with it the
+    // communications, starts once the window's first paint is on the screen.
     void start();
 
     Workspace &workspace() { return m_workspace; }
@@ -42,6 +44,8 @@ public:
 
 signals:
     void quitRequested();
+    // The main window's first paint is on the screen and the heartbeat runs.
+    void started();
 
 private:
     Workspace m_workspace;
@@ -50,4 +54,5 @@ private:
     std::unique_ptr<WLink> m_wlink;
     std::unique_ptr<V2View> m_v2view;
     std::unique_ptr<CommunicationsWindow> m_prefw;
+    std::unique_ptr<FirstPaintWatch> m_firstPaint;
 };

@@ -67,6 +67,10 @@ void Workspace::open()
     // and the stored format choice.
     m_layout.setCbop2(false);
     m_formats.Settrkfmt(m_config.getint(u"fmtindex"_s));
+}
+
+void Workspace::startHeartbeat()
+{
     m_platform.heartbeat.start(m_faults.guard(this, &Workspace::tick));
 }
 

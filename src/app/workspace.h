@@ -42,9 +42,12 @@ public:
     ~Workspace() override;
 
     // The start of a run: opens the settings, then the editor's controls in their
-    // order (format captions, object fields, stem name list), sets the options a run
-    // starts with, and starts the heartbeat.
+    // order (format captions, object fields, stem name list), and sets the options a
+    // run starts with.
     void open();
+    // From now on tick() runs on every beat; its first idle tick opens the
+    // communications.
+    void startHeartbeat();
     // The periodic work, every 50 ms: the layout transfer's step or wait, or on a tick
     // that leaves the transfer nothing to do, the communications' own tick and the
     // reply watch.

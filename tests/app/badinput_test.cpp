@@ -37,6 +37,7 @@ public:
     BadInputWorld()
     {
         workspace.open();
+        workspace.startHeartbeat();
         dialogs.messages.clear();
         workspace.stemTable().Rowadd(u"Music\tMx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s);
         workspace.stemTable().Rowadd(u"Effects\tFx\tStem 2\t\t1\tL,R\tStereo\t2\t3\t\t\tO/P#1"_s);

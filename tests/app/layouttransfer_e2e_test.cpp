@@ -28,6 +28,7 @@ protected:
     LayoutTransferEndToEnd()
     {
         workspace.open();
+        workspace.startHeartbeat();
         // A first run says the settings file is missing; that is not what is tested.
         dialogs.messages.clear();
         heartbeat.beat();

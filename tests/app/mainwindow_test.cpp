@@ -61,6 +61,25 @@ TEST(MainWindow, FirstStartShowsTheMessageAndDefaults)
     EXPECT_TRUE(table.showGrid());
 }
 
+// The communications open on the first tick, and the heartbeat starts only once the
+// main window is on the screen: the opening never holds up the first paint.
+TEST(MainWindow, TheHeartbeatStartsAfterTheFirstPaint)
+{
+    TestWorld world;
+    QSignalSpy started(&world.application, &Application::started);
+    world.application.start();
+    MainWindow &window = world.application.main();
+    EXPECT_FALSE(world.heartbeat.started());
+    EXPECT_FALSE(world.workspace().communicationsOpen());
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }));
+    EXPECT_TRUE(world.heartbeat.started());
+    EXPECT_FALSE(world.workspace().communicationsOpen());
+    world.heartbeat.beat();
+    EXPECT_TRUE(world.workspace().communicationsOpen());
+}
+
 TEST(MainWindow, TheTitleShowsALoadedFileNameAsItIsWritten)
 {
     TestWorld world;

@@ -55,6 +55,8 @@ TEST_F(WorkspaceTest, OpeningReadsTheSettingsAndOpensTheEditorInOrder)
     EXPECT_EQ(workspace.formats().oqty(), u"12"_s);
     EXPECT_EQ(workspace.stemNames().entries(), (QStringList{u"Dx,Dialogue"_s, u"Mx,Music"_s}));
     EXPECT_EQ(workspace.stemNames().selectedIndex(), 1);
+    EXPECT_FALSE(heartbeat.started()) << "the heartbeat waits for the main window";
+    workspace.startHeartbeat();
     EXPECT_TRUE(heartbeat.started());
 }
 
@@ -102,6 +104,7 @@ TEST_F(WorkspaceTest, TheEditorWorksOnTheSharedLayout)
 TEST_F(WorkspaceTest, AReplyMissingForMoreThanASecondIsCountedOnce)
 {
     workspace.open();
+    workspace.startHeartbeat();
     ReplyWaits &waits = workspace.replyWaits();
     TrafficMonitor &monitor = workspace.trafficMonitor();
     heartbeat.beat();
@@ -126,6 +129,7 @@ TEST_F(WorkspaceTest, AReplyMissingForMoreThanASecondIsCountedOnce)
 TEST_F(WorkspaceTest, AnAnsweredReplyIsNotCounted)
 {
     workspace.open();
+    workspace.startHeartbeat();
     workspace.replyWaits().setWaitack(ReplyWaits::armed);
     clock.advance(30);
     heartbeat.beat();
@@ -138,6 +142,7 @@ TEST_F(WorkspaceTest, AnAnsweredReplyIsNotCounted)
 TEST_F(WorkspaceTest, AnErrorInABeatEndsOnlyThatBeat)
 {
     workspace.open();
+    workspace.startHeartbeat();
     // An out-of-range error raised while the heartbeat runs is reported like any other.
     QObject::connect(&workspace.trafficMonitor(), &TrafficMonitor::noAckCountChanged,
                      [] { throw std::out_of_range("beat"); });

@@ -61,6 +61,8 @@ MainWindow &TestWorld::start()
     application.start();
     MainWindow &window = application.main();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return heartbeat.started(); }))
+        << "the heartbeat starts after the first paint";
     return window;
 }
 
