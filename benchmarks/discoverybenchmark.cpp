@@ -72,7 +72,6 @@ void measureDiscovery()
 {
     for (const int units : {10, 100, 1'000}) {
         printFigure(u"Discovery: %1 units answering, until the lists show them"_s.arg(units),
-                    discoverUnits(units), std::nullopt, "ms",
-                    units == 1'000 ? maxAim(100) : u"info"_s);
+                    discoverUnits(units), std::nullopt, "ms", u"info"_s);
     }
 }

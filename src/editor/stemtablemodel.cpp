@@ -242,14 +242,15 @@ StemTableModel::Row StemTableModel::rowFromText(QStringView text)
 {
     Row row;
     std::size_t column = 0;
+    // A field holds no tab; only a line end can still need a blank in its place, and
+    // the lines of a file hold none.
+    const bool lineEnds = text.contains(u'\r') || text.contains(u'\n');
     // Fields beyond the hidden cell have nowhere to go and are dropped.
     for (const QStringView field : text.tokenize(u'\t')) {
         if (column == row.cells.size())
             break;
-        // A field holds no tab; only a line end can still need a blank in its place.
         QString cell = field.trimmed().toString();
-        row.cells[column++] =
-            cell.contains(u'\r') || cell.contains(u'\n') ? asCellText(std::move(cell)) : cell;
+        row.cells[column++] = lineEnds ? asCellText(std::move(cell)) : std::move(cell);
     }
     return row;
 }
