@@ -314,8 +314,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkSelections(world);
     }
     checkLists(world);
-    // Emptied again, so that what the input made is freed with it.
+    // Emptied again, so that what the input made is freed with it; the log's queued
+    // flushes, which keep it within its cap, run as the event loop would run them.
     world.links.setTransferRunning(false);
     discover(world);
+    QCoreApplication::sendPostedEvents();
     return 0;
 }
