@@ -45,6 +45,8 @@ double cpuMilliseconds(const rusage &usage)
     std::_Exit(0);
 }
 
+// The program's own first-paint watch lives in a library that brings QtNetwork along;
+// the floor must load nothing of ours, so the probe watches by itself.
 class FirstPaintFilter final : public QObject
 {
 public:

@@ -33,8 +33,9 @@ void Application::start()
     faults.run([this] { m_workspace.open(); });
     faults.run([this] {
         MainWindow &window = main();
-        // The first tick opens the communications, a third of the start-up's work;
-        // started with the window, it could run before the window is on the screen.
+        // The first idle tick opens the communications (ports, sockets, their window);
+        // with the heartbeat started beside the window, it could run before the window
+        // is on the screen.
         m_firstPaint = std::make_unique<FirstPaintWatch>(window);
         connect(m_firstPaint.get(), &FirstPaintWatch::painted, this,
                 m_workspace.faults().guard([this] {

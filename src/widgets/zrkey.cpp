@@ -109,15 +109,6 @@ void ZrKey::setHelpTag(const QString &helpTag)
 
 void ZrKey::layoutCaption()
 {
-    if (isVisible())
-        buildCaption();
-    else
-        m_layoutPending = true;
-}
-
-void ZrKey::buildCaption()
-{
-    m_layoutPending = false;
     m_captionFont = QFont(QString::fromLatin1(textfont));
     m_captionFont.setPointSize(std::max(1, m_textsize));
     m_captionFont.setUnderline(m_underline);
@@ -197,9 +188,6 @@ void ZrKey::drawring(QPainter &painter) const
 
 void ZrKey::paintEvent(QPaintEvent *)
 {
-    // A key rendered without being shown.
-    if (m_layoutPending)
-        buildCaption();
     QPainter painter(this);
     redraw(painter);
     if (hasFocus())
@@ -218,13 +206,6 @@ void ZrKey::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutCaption();
-}
-
-void ZrKey::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_layoutPending)
-        buildCaption();
 }
 
 void ZrKey::mousePressEvent(QMouseEvent *event)

@@ -77,7 +77,6 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -87,11 +86,9 @@ private:
     static bool isActivationKey(const QKeyEvent *event);
     void press(bool contextual);
     void release(const QPoint &position);
-    // Builds the caption's font, the text that fits and the tip, once per change rather
-    // than on every paint; a hidden key waits until it shows, since a window sets up
-    // each of its keys with several changes before its first paint.
+    // Builds the caption's font and the text that fits, once per change rather than
+    // on every paint.
     void layoutCaption();
-    void buildCaption();
 
     ConfigStore &m_config;
     QString m_settingsKey;
@@ -109,5 +106,4 @@ private:
     QFont m_captionFont;
     QString m_shownCaption;
     int m_captionWidth = 0;
-    bool m_layoutPending = false;
 };

@@ -28,8 +28,6 @@ protected:
         auto key = std::make_unique<ZrKey>(config, name, index);
         key->resize(80, keyHeight);
         key->open();
-        // As in a window: a hidden key lays out its caption when it shows.
-        key->show();
         return key;
     }
 
@@ -252,26 +250,10 @@ TEST_F(ZrKeyTest, ALongCaptionIsElidedAtTheEndAndShownWholeElsewhere)
     EXPECT_EQ(key->caption(), longName);
 
     // Room enough: the caption shows whole again, and the help alone is the tip.
+    key->show();
     key->resize(600, 22);
     EXPECT_EQ(key->shownCaption(), longName);
     EXPECT_EQ(key->toolTip(), u"Select format, Right Click to name"_s);
-}
-
-TEST_F(ZrKeyTest, ACaptionChangedWhileHiddenIsLaidOutWhenTheKeyShowsOrIsRendered)
-{
-    const QString longName = u"Immersive 7.1.4 Bed with Heights"_s;
-    for (const bool rendered : {false, true}) {
-        auto key = openKey(u"fmt"_s, 3);
-        key->hide();
-        key->assignCaption(longName);
-        key->resize(70, 22);
-        if (rendered)
-            render(*key);
-        else
-            key->show();
-        EXPECT_TRUE(key->shownCaption().endsWith(QChar(0x2026))) << rendered;
-        EXPECT_TRUE(key->toolTip().contains(longName)) << rendered;
-    }
 }
 
 TEST_F(ZrKeyTest, AStoredCaptionThatLooksLikeMarkupShowsInTheTipAsWritten)
