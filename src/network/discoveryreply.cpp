@@ -1,7 +1,5 @@
 #include "discoveryreply.h"
 
-#include "zrsr.h"
-
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -23,17 +21,44 @@ int hexDigit(QChar character)
     return -1;
 }
 
-// The next comma field of `text`, cut to the longest a unit sends.
-QString nextField(QString &text)
+// The datagram is read through views and only the cells become strings: a crowd of
+// replies parses hundreds of fields.
+QLatin1StringView trimmed(QLatin1StringView text)
 {
-    return zrsr::splitcomma(text).left(maxFieldLength);
+    while (!text.isEmpty() && QChar(text.front()).isSpace())
+        text = text.sliced(1);
+    while (!text.isEmpty() && QChar(text.back()).isSpace())
+        text.chop(1);
+    return text;
+}
+
+// The next comma field of `rest`, trimmed when a comma ends it; the last field stands
+// as sent.
+QLatin1StringView nextWholeField(QLatin1StringView &rest)
+{
+    const qsizetype comma = rest.indexOf(u',');
+    QLatin1StringView field = rest;
+    if (comma < 0) {
+        rest = {};
+    } else {
+        field = trimmed(rest.first(comma));
+        rest = rest.sliced(comma + 1);
+    }
+    return field;
+}
+
+// The next field, cut to the longest a unit sends.
+QLatin1StringView nextField(QLatin1StringView &rest)
+{
+    const QLatin1StringView field = nextWholeField(rest);
+    return field.first(qMin(field.size(), maxFieldLength));
 }
 
 // The part of a field after its first colon, unchanged; empty without a colon.
-QString afterColon(QString field)
+QString afterColon(QLatin1StringView field)
 {
-    zrsr::splitcolon(field);
-    return field;
+    const qsizetype colon = field.indexOf(u':');
+    return colon < 0 ? QString() : QString(field.sliced(colon + 1));
 }
 
 } // namespace
@@ -46,18 +71,18 @@ bool DiscoveryReply::isMaster() const
 std::optional<DiscoveryReply> DiscoveryReply::parse(QByteArrayView datagram, const QString &source)
 {
     // The management protocol is plain ASCII; every byte stays one character.
-    QString text = QString::fromLatin1(datagram);
-    if (zrsr::splitcomma(text).trimmed().compare(u"*ZRdev"_s, Qt::CaseInsensitive) != 0)
+    QLatin1StringView rest(datagram.data(), datagram.size());
+    if (trimmed(nextWholeField(rest)).compare(u"*ZRdev"_s, Qt::CaseInsensitive) != 0)
         return std::nullopt;
     DiscoveryReply reply;
-    reply.device = nextField(text);
-    reply.buildDate = afterColon(nextField(text));
-    reply.unitName = nextField(text);
-    reply.format = nextField(text);
-    reply.macAddress = afterColon(nextField(text));
-    reply.role = nextField(text);
-    reply.connected = nextField(text) == u"1"_s ? u"Yes"_s : u"No"_s;
-    reply.port = afterColon(nextField(text));
+    reply.device = nextField(rest);
+    reply.buildDate = afterColon(nextField(rest));
+    reply.unitName = nextField(rest);
+    reply.format = nextField(rest);
+    reply.macAddress = afterColon(nextField(rest));
+    reply.role = nextField(rest);
+    reply.connected = nextField(rest) == "1"_L1 ? u"Yes"_s : u"No"_s;
+    reply.port = afterColon(nextField(rest));
     reply.ipAddress = source;
     return reply;
 }
