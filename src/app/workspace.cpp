@@ -28,8 +28,19 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
             &DeviceTable::Udpparse);
     connect(&m_deviceTable, &DeviceTable::roleDialogRequested, &m_unitSetup,
             m_faults.guard(&m_unitSetup, &UnitSetup::roleDialog));
+    // A verify's replies fill its own table; the user's table takes them otherwise.
     connect(&m_deviceProtocol, &DeviceProtocol::layoutReplied, this,
-            [this](const QByteArray &message) { m_readBack.parsevk2(message); });
+            [this](const QByteArray &message) {
+                if (m_verifier.running())
+                    m_verifier.parsevk2(message);
+                else
+                    m_readBack.parsevk2(message);
+            });
+    connect(&m_transfer, &LayoutTransfer::finished, this, [this](bool completed) {
+        if (completed && m_transfer.purpose() == LayoutTransfer::Purpose::Write &&
+            m_verifier.afterWrite())
+            m_verifier.kverify();
+    });
     connect(&m_transfer, &LayoutTransfer::runningChanged, &m_links,
             &DeviceLinks::setTransferRunning);
     connect(&m_serial, &V2Serial::stopped, this,

@@ -9,6 +9,7 @@
 #include "layoutfiles.h"
 #include "layoutreadback.h"
 #include "layouttransfer.h"
+#include "layoutverifier.h"
 #include "messagerouter.h"
 #include "platform.h"
 #include "portchooser.h"
@@ -64,6 +65,8 @@ public:
     // "Write": the layout to the selected units, or over the serial port when one is
     // open.
     void kwrite() { m_transfer.kwrite(m_serial.serialopen()); }
+    // "Verify": the selected units' layouts against the table.
+    void kverify() { m_verifier.kverify(); }
 
     ConfigStore &config() { return m_config; }
     DialogProvider &dialogs() { return m_platform.dialogs; }
@@ -92,6 +95,7 @@ public:
     UnitSetup &unitSetup() { return m_unitSetup; }
     LayoutTransfer &transfer() { return m_transfer; }
     LayoutReadBack &readBack() { return m_readBack; }
+    LayoutVerifier &verifier() { return m_verifier; }
 
 signals:
     // The communications have just opened; their window is created, hidden, as well.
@@ -124,5 +128,7 @@ private:
     LayoutTransfer m_transfer{m_layout,         m_router,         m_deviceProtocol,  m_replyWaits,
                               m_trafficMonitor, m_platform.clock, m_platform.dialogs};
     LayoutReadBack m_readBack{m_layout.table()};
+    LayoutVerifier m_verifier{m_layout, m_transfer, m_links,           m_deviceTable,
+                              m_serial, m_config,   m_platform.dialogs};
     bool m_communicationsOpen = false;
 };

@@ -178,7 +178,7 @@ bool DeviceLinks::sendToUnits(const QByteArray &message)
     bool failed = false;
     // The slave first, so that the master, which paces the pair, hears it last.
     for (const int unit : {1, 0}) {
-        if (!m_fconnected[std::size_t(unit)])
+        if (!m_fconnected[std::size_t(unit)] || (m_soleUnit && *m_soleUnit != unit))
             continue;
         const QHostAddress address(m_state.V2_address[std::size_t(unit)]);
         if (!m_link.send(QNetworkDatagram(data, address, port))) {
@@ -246,7 +246,7 @@ void DeviceLinks::udp2parse(const QByteArray &datagram, const QHostAddress &sour
     if (m_windowShowing)
         udpdisplay(datagram, source, sourcePort, u"UDP_rs422 Rx"_s);
     const std::optional<QByteArray> message = linkdatagram::message(datagram);
-    if (!message)
+    if (!message || (m_soleUnit && !isUnitAddress(*m_soleUnit, source)))
         return;
     emit messageArrived(*message);
     // Only a selected unit's own answer ends its wait.

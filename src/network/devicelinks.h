@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class DialogProvider;
 class FaultGuard;
 class ReplyWaits;
@@ -79,6 +81,10 @@ public:
     // left unselected; when the socket cannot be bound no unit stays connected, since
     // both share it.
     Selection selectUnit(int index, const Unit &unit);
+    // While set, device messages go to this unit alone and only its messages are taken
+    // in: a read of one unit of a pair must not mix the other's replies into it.
+    void setSoleUnit(std::optional<int> unit) { m_soleUnit = unit; }
+    std::optional<int> soleUnit() const { return m_soleUnit; }
     // Whether device messages have a unit to go to over the network.
     bool unitsReachable() const;
 
@@ -146,4 +152,5 @@ private:
     int m_target1 = 0;
     bool m_windowShowing = false;
     bool m_transferRunning = false;
+    std::optional<int> m_soleUnit;
 };

@@ -87,6 +87,7 @@ void DeviceTable::select(int unit, int row)
     const std::optional<QString> text = Updselection(unit, row);
     // A unit that cannot be selected leaves its role without one.
     m_kselected.at(std::size_t(unit)) = text ? *text : startText(unit);
+    m_selectedNames.at(std::size_t(unit)) = text ? m_sunit : QString();
     m_msipaddr.at(std::size_t(unit)) =
         text ? m_links.linkState().address(unit) : QString::fromLatin1(noAddress);
     showSelections();

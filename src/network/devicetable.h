@@ -43,6 +43,8 @@ public:
     // The last selected row's device, unit name and MAC texts.
     QString sdevice() const { return m_sdevice; }
     QString sunit() const { return m_sunit; }
+    // The unit name of the row selected for `unit`; empty while none is.
+    QString selectedName(int unit) const { return m_selectedNames.at(std::size_t(unit)); }
     QString smacaddr() const { return m_smacaddr; }
 
     static QString startText(int unit);
@@ -78,5 +80,6 @@ private:
                                               QString::fromLatin1(noAddress)};
     QString m_sdevice;
     QString m_sunit;
+    std::array<QString, unitCount> m_selectedNames;
     QString m_smacaddr;
 };

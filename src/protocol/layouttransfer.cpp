@@ -74,6 +74,7 @@ LayoutTransfer::Tick LayoutTransfer::Timer()
         setWheelShown(false);
         return Tick::Idle;
     }
+    const State before = m_state;
     QByteArray message = step();
     if (!message.isEmpty()) {
         v2sr::appendsum(message);
@@ -86,6 +87,8 @@ LayoutTransfer::Tick LayoutTransfer::Timer()
     if (m_routeLost) {
         m_routeLost = false;
         timeout();
+    } else if (!running()) {
+        finish(before == State::End || before == State::ReadEnd);
     }
     return Tick::Busy;
 }
@@ -125,8 +128,12 @@ void LayoutTransfer::kwrite(bool serialLine)
         m_dialogs.showMessage(QString::fromLatin1(refusedMessage) + u'\n' + findings.join(u'\n'));
         return;
     }
+    // A run pressed over is over for whoever waited for its end.
+    if (running())
+        finish(false);
     setEcount(0);
     m_routeLost = false;
+    m_purpose = Purpose::Write;
     setState(State::ConnectionTest);
 }
 
@@ -137,16 +144,37 @@ void LayoutTransfer::kread()
         m_dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));
         return;
     }
+    if (running())
+        finish(false);
     m_layout.table().removeAllRows();
     m_routeLost = false;
+    m_purpose = Purpose::Read;
     setState(State::ReadStart);
     setEcount(0);
 }
 
+bool LayoutTransfer::kverify()
+{
+    if (running())
+        return false;
+    if (!m_sender.hasRoute()) {
+        m_dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));
+        return false;
+    }
+    m_routeLost = false;
+    m_purpose = Purpose::Verify;
+    setState(State::ReadStart);
+    setEcount(0);
+    return true;
+}
+
 void LayoutTransfer::abort()
 {
+    const bool wasRunning = running();
     setState(State::Idle);
     m_waits.clear();
+    if (wasRunning)
+        finish(false);
 }
 
 void LayoutTransfer::routeLost()
@@ -170,13 +198,22 @@ void LayoutTransfer::timeout()
                                        u"Abort"_s, QString()});
     }
     m_ticks1 = m_clock.ticks();
-    if (answer != CautionAnswer::Action)
-        return;
-    if (!m_sender.hasRoute()) {
-        m_dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));
+    if (answer != CautionAnswer::Action) {
+        finish(false);
         return;
     }
-    setState(State::ConnectionTest);
+    if (!m_sender.hasRoute()) {
+        m_dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));
+        finish(false);
+        return;
+    }
+    // A verify reads again; a write, and a read as the units' restart has it, write.
+    setState(m_purpose == Purpose::Verify ? State::ReadStart : State::ConnectionTest);
+}
+
+void LayoutTransfer::finish(bool completed)
+{
+    emit finished(completed);
 }
 
 void LayoutTransfer::setState(State state)

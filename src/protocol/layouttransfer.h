@@ -48,6 +48,8 @@ public:
         ReadTracks = 24,
         ReadEnd = 25,
     };
+    // What a run was started for; a timeout's restart starts the same kind again.
+    enum class Purpose { Write, Read, Verify };
     // What a heartbeat was used for: a transfer's step or wait, or nothing, which leaves
     // it to the communications' own tick.
     enum class Tick { Busy, Idle };
@@ -72,6 +74,7 @@ public:
                    DialogProvider &dialogs, QObject *parent = nullptr);
 
     State state() const { return m_state; }
+    Purpose purpose() const { return m_purpose; }
     bool running() const { return m_state != State::Idle; }
     int commsindex() const { return m_commsindex; }
     // Transfer timeouts since the last Write or Read.
@@ -88,6 +91,10 @@ public:
     // "Read": empties the table and reads the layout back; refused with "Not Selected"
     // when no unit can be reached.
     void kread();
+    // The read states without emptying the table: the replies are for whoever compares
+    // them. Refused with "Not Selected" when no unit can be reached, and while a
+    // transfer runs; whether the read started.
+    bool kverify();
     // "Abort": the transfer stops and no reply is awaited any more.
     void abort();
     // The way to the units went away: a running transfer ends at the next heartbeat as
@@ -98,6 +105,9 @@ signals:
     void ecountChanged(int count);
     void wheelShownChanged(bool shown);
     void runningChanged(bool running);
+    // A run is over for good: through its last step (`completed`), or aborted, or
+    // timed out without a restart.
+    void finished(bool completed);
     // The table should show its first row.
     void scrollToTopRequested();
 
@@ -110,6 +120,7 @@ private:
     QByteArray trackName(int offset);
     void timeout();
     void setState(State state);
+    void finish(bool completed);
     void setEcount(int count);
     void setWheelShown(bool shown);
 
@@ -121,6 +132,7 @@ private:
     TickClock &m_clock;
     DialogProvider &m_dialogs;
     State m_state = State::Idle;
+    Purpose m_purpose = Purpose::Write;
     int m_commsindex = 0;
     qint64 m_ticks1 = 0;
     QStringList m_trackname;

@@ -8,6 +8,7 @@
 #include "stemlayout.h"
 #include "trafficmonitor.h"
 #include "v2sr.h"
+#include "writtenlayout.h"
 
 #include <QTemporaryDir>
 
@@ -578,6 +579,50 @@ TEST_F(LayoutTransferTest, RunningIsAnnouncedWhenATransferStartsAndEnds)
     transfer.kread();
     transfer.abort();
     EXPECT_EQ(announced, (QList<bool>{true, false, true, false}));
+}
+
+TEST_F(LayoutTransferTest, TheEndOfEveryRunIsAnnouncedOnceWithWhetherItCompleted)
+{
+    QList<bool> ends;
+    QObject::connect(&transfer, &LayoutTransfer::finished,
+                     [&ends](bool completed) { ends.append(completed); });
+    addStem(u"Dx"_s, 2);
+    transfer.kwrite(false);
+    runAnswered();
+    EXPECT_EQ(ends, QList<bool>{true});
+
+    // Pressed over, aborted, timed out and not restarted.
+    transfer.kwrite(false);
+    transfer.kwrite(false);
+    transfer.abort();
+    transfer.abort();
+    transfer.kwrite(false);
+    transfer.Timer();
+    dialogs.cautionAnswers = {CautionAnswer::Alternate};
+    clock.advance(LayoutTransfer::transferReplyTicks + 1);
+    transfer.Timer();
+    EXPECT_EQ(ends, (QList<bool>{true, false, false, false}));
+}
+
+TEST_F(LayoutTransferTest, AVerifyReadsWithTheReadsRequestsLeavesTheTableAndRestartsAsARead)
+{
+    addStem(u"Dx"_s, 2);
+    ASSERT_TRUE(transfer.kverify());
+    EXPECT_EQ(transfer.purpose(), LayoutTransfer::Purpose::Verify);
+    EXPECT_FALSE(transfer.kverify()) << "not while a transfer runs";
+    EXPECT_EQ(runAnswered(), WrittenLayout::readRequests());
+    EXPECT_EQ(layout.table().rowCount(), 1);
+
+    sender.sent.clear();
+    transfer.kverify();
+    transfer.Timer();
+    transfer.Timer();
+    dialogs.cautionAnswers = {CautionAnswer::Action};
+    clock.advance(LayoutTransfer::transferReplyTicks + 1);
+    transfer.Timer();
+    // The restart's first step has run: the read begins again, nothing is written.
+    EXPECT_EQ(transfer.state(), LayoutTransfer::State::ReadStemNames);
+    EXPECT_EQ(transfer.purpose(), LayoutTransfer::Purpose::Verify);
 }
 
 } // namespace

@@ -46,7 +46,8 @@ void printLayouts(const QList<SimulatedUnit *> &units)
 constexpr int violationStatus = 3;
 
 const QString commandHelp =
-    u"commands: layout | cyclic | status | led A B C | rev | name | help | quit"_s;
+    u"commands: layout | cyclic | status | led A B C | rev | name | trackname ENTRY [NAME] | "
+    "help | quit"_s;
 
 // One line typed on standard input.
 void runCommand(const QString &line, const QList<SimulatedUnit *> &units)
@@ -62,6 +63,8 @@ void runCommand(const QString &line, const QList<SimulatedUnit *> &units)
     } else if (command == u"help"_s) {
         printLine(commandHelp);
     } else {
+        bool entryRead = false;
+        const uint entry = words.isEmpty() ? 0 : words[0].toUInt(&entryRead);
         for (SimulatedUnit *unit : units) {
             if (command == u"cyclic"_s)
                 unit->sendUnsolicited(SimulatedUnit::cyclicMessage());
@@ -75,6 +78,10 @@ void runCommand(const QString &line, const QList<SimulatedUnit *> &units)
                 unit->sendUnsolicited(SimulatedUnit::revisionMessage());
             else if (command == u"name"_s)
                 unit->sendUnsolicited(unit->nameMessage());
+            else if (command == u"trackname"_s && entryRead && words.size() <= 2 &&
+                     entry < UnitLayout::nameEntries)
+                unit->setTrackName(int(entry),
+                                   words.size() == 2 ? words[1].toLatin1() : QByteArray());
             else {
                 printLine(u"unknown command; "_s + commandHelp);
                 return;

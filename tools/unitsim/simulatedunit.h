@@ -29,6 +29,8 @@ public:
 
     const UnitConfig &config() const { return m_config; }
     const UnitLayout &layout() const { return m_layout; }
+    // The name held for track entry `entry` (0 to 255) changes, as if the unit lost it.
+    void setTrackName(int entry, const QByteArray &name) { m_layout.setTrackName(entry, name); }
     QString label() const;
     QString recordedIpAddress() const { return m_recordedIp; }
     int messagesReceived() const { return m_messages; }

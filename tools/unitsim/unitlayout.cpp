@@ -191,6 +191,11 @@ QByteArray UnitLayout::trackName(int entry) const
     return m_trackNames.at(std::size_t(entry));
 }
 
+void UnitLayout::setTrackName(int entry, const QByteArray &name)
+{
+    m_trackNames.at(std::size_t(entry)) = name;
+}
+
 std::optional<quint8> UnitLayout::configuration(int block, int address) const
 {
     const auto found = m_configuration.find({block, address});

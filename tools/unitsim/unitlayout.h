@@ -32,6 +32,9 @@ public:
     std::array<quint8, slotCount> slotMap(int unit) const;
     QByteArray stemName(int entry) const;
     QByteArray trackName(int entry) const;
+    // What a unit that lost or garbled a name holds; throws std::out_of_range for an
+    // entry outside 0 to 255.
+    void setTrackName(int entry, const QByteArray &name);
     std::array<quint8, bitmapBytes> safeBits() const { return m_safe; }
     std::array<quint8, bitmapBytes> printMasterBits() const { return m_printMaster; }
     std::array<quint8, rows> links() const { return m_links; }

@@ -1,0 +1,113 @@
+#include "layoutverifier.h"
+
+#include "configstore.h"
+#include "devicelinks.h"
+#include "devicetable.h"
+#include "dialogprovider.h"
+#include "layoutreadback.h"
+#include "layouttransfer.h"
+#include "messagesender.h"
+#include "stemlayout.h"
+#include "v2serial.h"
+#include "writtenlayout.h"
+
+using namespace Qt::StringLiterals;
+
+LayoutVerifier::LayoutVerifier(StemLayout &layout, LayoutTransfer &transfer, DeviceLinks &links,
+                               const DeviceTable &devices, const V2Serial &serial,
+                               ConfigStore &config, DialogProvider &dialogs, QObject *parent)
+    : QObject(parent), m_layout(layout), m_transfer(transfer), m_links(links), m_devices(devices),
+      m_serial(serial), m_config(config), m_dialogs(dialogs)
+{
+    connect(&m_transfer, &LayoutTransfer::finished, this, &LayoutVerifier::transferFinished);
+    // A restart after a timeout reads the unit again from the start.
+    connect(&m_transfer, &LayoutTransfer::runningChanged, this, [this](bool transferRunning) {
+        if (m_running && transferRunning)
+            m_actual.removeAllRows();
+    });
+}
+
+bool LayoutVerifier::afterWrite()
+{
+    return m_config.getbool(QString::fromLatin1(afterWriteKey));
+}
+
+void LayoutVerifier::setAfterWrite(bool verify)
+{
+    m_config.putbool(QString::fromLatin1(afterWriteKey), verify);
+}
+
+QList<LayoutVerifier::Target> LayoutVerifier::targets() const
+{
+    if (m_serial.serialopen())
+        return {{std::nullopt, u"Unit #1 (serial port %1)"_s.arg(m_serial.portname())}};
+    QList<Target> found;
+    for (int unit = 0; unit < DeviceTable::unitCount; ++unit) {
+        if (m_links.fconnected(unit))
+            found.append({unit, u"Unit #%1 (%2, %3)"_s.arg(unit + 1).arg(
+                                    m_devices.selectedName(unit), m_devices.msipaddr(unit))});
+    }
+    return found;
+}
+
+void LayoutVerifier::kverify()
+{
+    if (m_running || m_transfer.running())
+        return;
+    m_targets = targets();
+    if (m_targets.isEmpty()) {
+        m_dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));
+        return;
+    }
+    // The table as it is now: edits made while the units are read are not theirs yet.
+    m_expected.removeAllRows();
+    WrittenLayout(m_layout.table(), m_layout.cbop2()).readInto(m_expected);
+    m_verdicts.clear();
+    startNext();
+}
+
+void LayoutVerifier::startNext()
+{
+    if (m_verdicts.size() == m_targets.size()) {
+        stop();
+        emit verified(m_verdicts);
+        return;
+    }
+    m_links.setSoleUnit(m_targets.at(m_verdicts.size()).unit);
+    m_actual.removeAllRows();
+    setRunning(true);
+    if (!m_transfer.kverify())
+        stop();
+}
+
+void LayoutVerifier::parsevk2(const QByteArray &message)
+{
+    LayoutReadBack(m_actual).parsevk2(message);
+}
+
+void LayoutVerifier::transferFinished(bool completed)
+{
+    if (!m_running)
+        return;
+    if (!completed) {
+        stop();
+        return;
+    }
+    m_verdicts.append({m_targets.at(m_verdicts.size()).label,
+                       LayoutComparison::differences(m_expected, m_actual)});
+    startNext();
+}
+
+void LayoutVerifier::stop()
+{
+    m_links.setSoleUnit(std::nullopt);
+    setRunning(false);
+}
+
+void LayoutVerifier::setRunning(bool running)
+{
+    if (running == m_running)
+        return;
+    m_running = running;
+    emit runningChanged(running);
+}
