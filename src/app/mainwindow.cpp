@@ -256,6 +256,8 @@ QWidget *MainWindow::buildTopGroups()
 
     LayoutTransfer &transfer = m_workspace.transfer();
     m_kwrite = addButton(units, u"Write"_s, u"kwrite"_s, u"Write layout to VK-1/2"_s);
+    m_kverify = addButton(units, u"Verify"_s, u"kverify"_s,
+                          u"Read the layout back from the VK-1/2 and compare"_s);
     m_kread = addButton(units, u"Read"_s, u"kread"_s, u"Read layout to VK-1/2"_s);
     // Hidden and disabled, as the units' read-back is; tests reach it.
     m_kread->setVisible(false);
@@ -274,9 +276,15 @@ QWidget *MainWindow::buildTopGroups()
     m_pwheel->setSizePolicy(wheelPolicy);
     m_pwheel->setVisible(false);
     m_pwheel->setEnabled(false);
-    units->addWidget(m_pwheel);
     connect(m_kwrite, &QPushButton::clicked, &m_workspace,
             m_faults.guard(&m_workspace, &Workspace::kwrite));
+    LayoutVerifier &verifier = m_workspace.verifier();
+    connect(m_kverify, &QPushButton::clicked, &verifier,
+            m_faults.guard(&verifier, &LayoutVerifier::kverify));
+    connect(&verifier, &LayoutVerifier::verified, this,
+            m_faults.guard(this, &MainWindow::showVerdicts));
+    connect(&transfer, &LayoutTransfer::runningChanged, m_kverify,
+            [this](bool running) { m_kverify->setEnabled(!running); });
     connect(m_kread, &QPushButton::clicked, &transfer,
             m_faults.guard(&transfer, &LayoutTransfer::kread));
     connect(m_abort, &QPushButton::clicked, &transfer,
@@ -293,14 +301,40 @@ QWidget *MainWindow::buildTopGroups()
     // A test between two layout messages would restart the units' reception.
     connect(&transfer, &LayoutTransfer::runningChanged, m_test,
             [this](bool running) { m_test->setEnabled(!running); });
-    m_vk1x2 = addCheckBox(units, u"Two VK-1/2/3's"_s, u"vk1x2"_s);
-    m_cbop2 = addCheckBox(units, u"Two Protools"_s, u"cbop2"_s);
+    // The options in two lines beside the keys, the wheel below them: in one line the
+    // group would not fit the window's default width.
+    auto *options = new QVBoxLayout;
+    options->setSpacing(0);
+    units->addLayout(options);
+    auto *unitOptions = new QHBoxLayout;
+    options->addLayout(unitOptions);
+    auto *writeOptions = new QHBoxLayout;
+    options->addLayout(writeOptions);
+    m_vk1x2 = addCheckBox(unitOptions, u"Two VK-1/2/3's"_s, u"vk1x2"_s);
+    m_cbop2 = addCheckBox(unitOptions, u"Two Protools"_s, u"cbop2"_s);
+    m_verifyAfterWrite = addCheckBox(writeOptions, u"Verify after write"_s, u"verifyafterwrite"_s);
+    writeOptions->addWidget(m_pwheel);
+    writeOptions->addStretch(1);
+    m_verifyAfterWrite->setChecked(verifier.afterWrite());
+    connect(m_verifyAfterWrite, &QCheckBox::toggled, &verifier,
+            m_faults.guard(&verifier, &LayoutVerifier::setAfterWrite));
     connect(m_vk1x2, &QCheckBox::toggled, this, m_faults.guard(this, &MainWindow::vk1x2_Action));
     StemLayout &layout = m_workspace.layout();
     connect(m_cbop2, &QCheckBox::toggled, &layout, m_faults.guard(&layout, &StemLayout::setCbop2));
 
     rowLayout->addStretch(1);
     return row;
+}
+
+void MainWindow::showVerdicts(const QList<UnitVerdict> &verdicts)
+{
+    // One result at a time: a new verify replaces the last one's window.
+    delete m_verifyResult;
+    m_verifyResult = new VerifyResultDialog(verdicts, this);
+    m_verifyResult->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_verifyResult, &VerifyResultDialog::writeAgainRequested, &m_workspace,
+            m_faults.guard(&m_workspace, &Workspace::kwrite));
+    m_verifyResult->show();
 }
 
 void MainWindow::Event_Open()

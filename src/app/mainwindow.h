@@ -1,6 +1,9 @@
 #pragma once
 
+#include "verifyresultdialog.h"
+
 #include <QMainWindow>
+#include <QPointer>
 
 class FaultGuard;
 class QAction;
@@ -46,6 +49,10 @@ public:
     QLabel &ecount() { return *m_ecount; }
     QPushButton &kwrite() { return *m_kwrite; }
     QPushButton &kread() { return *m_kread; }
+    QPushButton &kverify() { return *m_kverify; }
+    QCheckBox &verifyAfterWrite() { return *m_verifyAfterWrite; }
+    // The window of the last verify's result while it is open.
+    VerifyResultDialog *verifyResult() const { return m_verifyResult; }
     QPushButton &abortButton() { return *m_abort; }
     QProgressBar &pwheel() { return *m_pwheel; }
     ZrKey &kcoms() { return *m_kcoms; }
@@ -77,6 +84,7 @@ private:
     void vk1x2_Action();
     void showEditorState();
     void showErrorCount(int count);
+    void showVerdicts(const QList<UnitVerdict> &verdicts);
 
     Workspace &m_workspace;
     FaultGuard &m_faults;
@@ -94,6 +102,9 @@ private:
     QLabel *m_ecount = nullptr;
     QPushButton *m_kwrite = nullptr;
     QPushButton *m_kread = nullptr;
+    QPushButton *m_kverify = nullptr;
+    QCheckBox *m_verifyAfterWrite = nullptr;
+    QPointer<VerifyResultDialog> m_verifyResult;
     QPushButton *m_abort = nullptr;
     QProgressBar *m_pwheel = nullptr;
     ZrKey *m_kcoms = nullptr;

@@ -246,13 +246,17 @@ void DeviceLinks::udp2parse(const QByteArray &datagram, const QHostAddress &sour
     if (m_windowShowing)
         udpdisplay(datagram, source, sourcePort, u"UDP_rs422 Rx"_s);
     const std::optional<QByteArray> message = linkdatagram::message(datagram);
-    if (!message || (m_soleUnit && !isUnitAddress(*m_soleUnit, source)))
+    if (!message)
         return;
-    emit messageArrived(*message);
-    // Only a selected unit's own answer ends its wait.
-    if (isUnitAddress(0, source))
+    // Only a selected unit's own answer ends its wait. An answer to what was sent before
+    // a sole unit was chosen still ends its wait, though what it says is not taken in.
+    const bool fromMaster = isUnitAddress(0, source);
+    const bool fromSlave = !fromMaster && isUnitAddress(1, source);
+    if (!m_soleUnit || (*m_soleUnit == 0 ? fromMaster : fromSlave))
+        emit messageArrived(*message);
+    if (fromMaster)
         m_waits.setWaitack(0);
-    else if (isUnitAddress(1, source))
+    else if (fromSlave)
         m_waits.setWaitack2(0);
 }
 

@@ -118,18 +118,22 @@ TEST_F(LayoutVerifyEndToEnd, APairIsReadUnitByUnitAndOnlyTheReadUnitsRepliesCoun
     EXPECT_FALSE(workspace.links().soleUnit().has_value());
 }
 
-TEST_F(LayoutVerifyEndToEnd, VerifyAfterWriteReadsTheUnitsOnceTheWriteEnds)
+TEST_F(LayoutVerifyEndToEnd, VerifyAfterWriteReadsThePairOnceTheWriteEnds)
 {
     addUnit(u"127.0.0.2"_s, true);
-    discover(1, 0);
+    // The slave's answer to the write's last message comes once the master alone is
+    // addressed: it still ends the slave's wait.
+    addUnit(u"127.0.0.3"_s, false, FaultConfig{.delayMs = 20});
+    discover(1, 1);
     workspace.verifier().setAfterWrite(true);
     load(musicAndEffects, false);
     workspace.kwrite();
     ASSERT_TRUE(runTransfer());
 
     const QList<UnitVerdict> given = verdictsGiven();
-    ASSERT_EQ(given.size(), 1);
-    EXPECT_TRUE(given.first().differences.isEmpty());
+    ASSERT_EQ(given.size(), 2);
+    EXPECT_TRUE(given.at(0).differences.isEmpty());
+    EXPECT_TRUE(given.at(1).differences.isEmpty());
     EXPECT_TRUE(config.getbool(QString::fromLatin1(LayoutVerifier::afterWriteKey)));
 }
 

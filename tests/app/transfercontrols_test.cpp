@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,57 @@ TEST(TransferControls, ATimeoutCountsAndAbortStopsTheWriteAtOnce)
     QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
     EXPECT_EQ(window.ecount().text(), u"0"_s);
     EXPECT_EQ(spokenErrorCount(window), u"Transfer errors: 0"_s);
+}
+
+TEST(TransferControls, VerifyTurnsTheWheelAndItsResultOffersAWriteAgain)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    world.heartbeat.beat();
+    ASSERT_TRUE(world.selectSilentUnit());
+    world.workspace().stemTable().Rowadd(oneStem);
+    EXPECT_EQ(window.kverify().text(), u"Verify"_s);
+    // Beside "Write", before "Abort".
+    EXPECT_GT(window.kverify().x(), window.kwrite().x());
+    EXPECT_LT(window.kverify().x(), window.abortButton().x());
+
+    QTest::mouseClick(&window.kverify(), Qt::LeftButton);
+    EXPECT_FALSE(window.kverify().isEnabled());
+    // The unit answers every request with nothing it holds.
+    for (int beat = 0; beat < 400 && world.workspace().transfer().running(); ++beat) {
+        world.workspace().replyWaits().clear();
+        world.heartbeat.beat();
+        if (beat == 3)
+            EXPECT_TRUE(window.pwheel().isVisible());
+    }
+    ASSERT_FALSE(world.workspace().transfer().running());
+    EXPECT_TRUE(window.kverify().isEnabled());
+    ASSERT_NE(window.verifyResult(), nullptr);
+    EXPECT_TRUE(window.verifyResult()->isVisible());
+    const auto *table = window.verifyResult()->findChild<QTableWidget *>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 4) << "name, start, length and tracks are missing";
+    EXPECT_EQ(table->item(0, 1)->text(), u"Dx"_s);
+    EXPECT_EQ(table->item(0, 3)->text(), u"Dx"_s);
+    EXPECT_EQ(table->item(0, 4)->text(), QString());
+    EXPECT_EQ(world.workspace().stemTable().rowCount(), 1);
+
+    auto *writeAgain = window.verifyResult()->findChild<QPushButton *>(u"writeagain"_s);
+    ASSERT_NE(writeAgain, nullptr);
+    QTest::mouseClick(writeAgain, Qt::LeftButton);
+    EXPECT_TRUE(world.workspace().transfer().running());
+    EXPECT_EQ(world.workspace().transfer().purpose(), LayoutTransfer::Purpose::Write);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.verifyResult() == nullptr; }));
+}
+
+TEST(TransferControls, VerifyAfterWriteIsKeptInTheSettings)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    EXPECT_FALSE(window.verifyAfterWrite().isChecked());
+    window.verifyAfterWrite().click();
+    EXPECT_TRUE(world.config.getbool(u"verifyafterwrite"_s));
+    EXPECT_TRUE(world.workspace().verifier().afterWrite());
 }
 
 } // namespace
