@@ -26,6 +26,8 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
     connect(&m_deviceProtocol, &DeviceProtocol::unitHeard, &m_commsWatch, &CommsWatch::unitHeard);
     connect(&m_links, &DeviceLinks::managementDatagramArrived, &m_deviceTable,
             &DeviceTable::Udpparse);
+    connect(&m_links, &DeviceLinks::managementDatagramArrived, &m_confirmation,
+            m_faults.guard(&m_confirmation, &CommandConfirmation::managementDatagram));
     connect(&m_deviceTable, &DeviceTable::roleDialogRequested, &m_unitSetup,
             m_faults.guard(&m_unitSetup, &UnitSetup::roleDialog));
     // A verify's replies fill its own table; the user's table takes them otherwise.
@@ -53,6 +55,7 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
 
 void Workspace::tick()
 {
+    m_confirmation.Timer();
     if (m_transfer.Timer() != LayoutTransfer::Tick::Idle)
         return;
     // The first idle tick opens the communications, as creating their window would.

@@ -93,6 +93,7 @@ public:
     DeviceTable &deviceTable() { return m_deviceTable; }
     InterfaceMenu &interfaceMenu() { return m_interfaceMenu; }
     UnitSetup &unitSetup() { return m_unitSetup; }
+    CommandConfirmation &commandConfirmation() { return m_confirmation; }
     LayoutTransfer &transfer() { return m_transfer; }
     LayoutReadBack &readBack() { return m_readBack; }
     LayoutVerifier &verifier() { return m_verifier; }
@@ -124,7 +125,9 @@ private:
     CommsWatch m_commsWatch{m_router};
     DeviceTable m_deviceTable{m_links};
     InterfaceMenu m_interfaceMenu{m_platform.networkInterfaces, m_links};
-    UnitSetup m_unitSetup{m_links, m_deviceTable, m_deviceProtocol, m_router, m_platform.dialogs};
+    CommandConfirmation m_confirmation{m_platform.clock, m_platform.dialogs};
+    UnitSetup m_unitSetup{m_links,  m_deviceTable,      m_deviceProtocol,
+                          m_router, m_platform.dialogs, m_confirmation};
     LayoutTransfer m_transfer{m_layout,         m_router,         m_deviceProtocol,  m_replyWaits,
                               m_trafficMonitor, m_platform.clock, m_platform.dialogs};
     LayoutReadBack m_readBack{m_layout.table()};

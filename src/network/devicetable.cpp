@@ -42,6 +42,7 @@ bool DeviceTable::discover()
     for (int unit = 0; unit < unitCount; ++unit) {
         m_kselected[std::size_t(unit)] = startText(unit);
         m_msipaddr[std::size_t(unit)] = QString::fromLatin1(noAddress);
+        m_selectedNames[std::size_t(unit)].clear();
     }
     showSelections();
     return true;

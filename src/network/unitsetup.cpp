@@ -25,10 +25,29 @@ QString addressFieldName(int unit)
 } // namespace
 
 UnitSetup::UnitSetup(DeviceLinks &links, DeviceTable &table, DeviceProtocol &protocol,
-                     const MessageSender &sender, DialogProvider &dialogs, QObject *parent)
+                     const MessageSender &sender, DialogProvider &dialogs,
+                     CommandConfirmation &confirmation, QObject *parent)
     : QObject(parent), m_links(links), m_table(table), m_protocol(protocol), m_sender(sender),
-      m_dialogs(dialogs)
+      m_dialogs(dialogs), m_confirmation(confirmation)
 {
+}
+
+UnitSetup::Expected UnitSetup::expected(int unit, CommandConfirmation::Setting setting,
+                                        const QString &asked) const
+{
+    const QString name = m_table.selectedName(unit);
+    const QString label = u"The %1 unit%2 (%3)"_s.arg(
+        unit == 0 ? u"master"_s : u"slave"_s, name.isEmpty() ? QString() : u" \"%1\""_s.arg(name),
+        m_links.linkState().macText.at(std::size_t(unit)));
+    return {m_links.linkState().mac(unit), label, setting, asked};
+}
+
+void UnitSetup::discoverAndConfirm(const QList<Expected> &expectations)
+{
+    m_table.discover();
+    for (const Expected &expectation : expectations)
+        m_confirmation.expect(expectation.mac, expectation.unit, expectation.setting,
+                              expectation.asked);
 }
 
 QByteArray UnitSetup::roleCommand(quint8 role)
@@ -93,7 +112,8 @@ void UnitSetup::sendRole(int unit, quint8 role, const QString &confirmation)
     if (!m_links.macwrite(roleCommand(role), unit))
         return;
     m_dialogs.showMessage(confirmation);
-    m_table.discover();
+    discoverAndConfirm({expected(unit, CommandConfirmation::Setting::Role,
+                                 role == becomeMaster ? u"M"_s : u"S"_s)});
 }
 
 void UnitSetup::ksetip(int unit, const QString &addressText)
@@ -121,7 +141,9 @@ void UnitSetup::ksetip(int unit, const QString &addressText)
     if (m_links.macwrite(ipCommand(address), unit)) {
         m_dialogs.showMessage((unit == 0 ? u"Master "_s : u"Slave "_s) +
                               u"IP Updated, Re-Select"_s);
-        m_table.discover();
+        discoverAndConfirm({expected(
+            unit, CommandConfirmation::Setting::IpAddress,
+            u"%1.%2.%3.%4"_s.arg(address[0]).arg(address[1]).arg(address[2]).arg(address[3]))});
     }
     emit enetTabRequested();
 }
@@ -145,22 +167,27 @@ void UnitSetup::ksetname(const QString &name)
         }
     }
     const QByteArray command = nameCommand(sent);
+    const auto nameAsked = [&](int unit) {
+        return expected(unit, CommandConfirmation::Setting::Name, sent);
+    };
     if (m_links.fconnected(0)) {
         // Each message says what reached a unit; a send that failed has said why.
-        const bool masterSent = m_links.macwrite(command, 0);
-        bool slaveSent = false;
+        QList<Expected> expectations;
+        if (m_links.macwrite(command, 0))
+            expectations.append(nameAsked(0));
         if (m_links.fconnected(1)) {
-            if (masterSent)
+            if (!expectations.isEmpty())
                 m_dialogs.showMessage(u"'Master updated, update Slave"_s);
-            slaveSent = m_links.macwrite(command, 1);
-            if (slaveSent)
+            if (m_links.macwrite(command, 1)) {
+                expectations.append(nameAsked(1));
                 m_dialogs.showMessage(u"Slave updated, Re-Select"_s);
+            }
         }
-        if (masterSent || slaveSent)
-            m_table.discover();
+        if (!expectations.isEmpty())
+            discoverAndConfirm(expectations);
     } else if (m_links.macwrite(command, 1)) {
         m_dialogs.showMessage(u"Slave updsted, Re-Select"_s);
-        m_table.discover();
+        discoverAndConfirm({nameAsked(1)});
     }
     emit enetTabRequested();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commandconfirmation.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -53,7 +55,8 @@ public:
     static constexpr quint8 becomeSlave = 0x02;
 
     UnitSetup(DeviceLinks &links, DeviceTable &table, DeviceProtocol &protocol,
-              const MessageSender &sender, DialogProvider &dialogs, QObject *parent = nullptr);
+              const MessageSender &sender, DialogProvider &dialogs,
+              CommandConfirmation &confirmation, QObject *parent = nullptr);
 
     // The command bytes of the addressed commands.
     static QByteArray roleCommand(quint8 role);
@@ -82,11 +85,22 @@ signals:
 
 private:
     void sendRole(int unit, quint8 role, const QString &confirmation);
+    // What the discovery after a command should show of a unit.
+    struct Expected
+    {
+        QByteArray mac;
+        QString unit;
+        CommandConfirmation::Setting setting;
+        QString asked;
+    };
+    Expected expected(int unit, CommandConfirmation::Setting setting, const QString &asked) const;
+    void discoverAndConfirm(const QList<Expected> &expectations);
 
     DeviceLinks &m_links;
     DeviceTable &m_table;
     DeviceProtocol &m_protocol;
     const MessageSender &m_sender;
     DialogProvider &m_dialogs;
+    CommandConfirmation &m_confirmation;
     std::array<int, optionGroupCount> m_litOption{-1, -1, -1, -1};
 };

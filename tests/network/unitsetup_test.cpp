@@ -1,5 +1,6 @@
 #include "deviceprotocol.h"
 #include "linksfixture.h"
+#include "manualtickclock.h"
 #include "simulatedunit.h"
 #include "simulatorhost.h"
 #include "unitsetup.h"
@@ -41,6 +42,8 @@ protected:
             EXPECT_TRUE(unit->start());
             host->addUnit(unit.get());
         }
+        QObject::connect(&links, &DeviceLinks::managementDatagramArrived, &confirmation,
+                         &CommandConfirmation::managementDatagram);
         QObject::connect(&setup, &UnitSetup::enetTabRequested, [this] { ++enetTabs; });
         QObject::connect(&table, &DeviceTable::roleDialogRequested, &setup, &UnitSetup::roleDialog);
     }
@@ -69,7 +72,9 @@ protected:
 
     quint16 linkPort = freeUdpPort();
     DeviceProtocol protocol{monitor, router};
-    UnitSetup setup{links, table, protocol, router, dialogs};
+    ManualTickClock clock;
+    CommandConfirmation confirmation{clock, dialogs};
+    UnitSetup setup{links, table, protocol, router, dialogs, confirmation};
     std::unique_ptr<SimulatorHost> host;
     std::unique_ptr<SimulatedUnit> master;
     std::unique_ptr<SimulatedUnit> slave;
@@ -301,4 +306,62 @@ TEST_F(UnitSetupTest, AReplyWithAFiveByteMacGetsNoCommand)
     settle();
     EXPECT_EQ(host->violations(), 0);
     EXPECT_EQ(table.list(1).rowCount(), 1) << "no discovery followed";
+}
+
+TEST_F(UnitSetupTest, AnIgnoredNameCommandIsNamedOnceTheDiscoveryShowsIt)
+{
+    master->setQuirks({.ignoreName = true});
+    ASSERT_TRUE(discoverBoth());
+    const QString masterMacText = table.list(0).cell(0, DeviceListModel::MacAddress);
+    setup.ksetname(u"Mix 4"_s);
+    ASSERT_TRUE(listed(1, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !confirmation.waiting(); }));
+    // The slave took the name: only the master is named.
+    EXPECT_EQ(dialogs.messages,
+              (QStringList{u"'Master updated, update Slave"_s, u"Slave updated, Re-Select"_s,
+                           u"The master unit \"Stage-M\" (%1) was asked for the name \"Mix 4\" "
+                           "but reports the name \"Stage-M\"."_s.arg(masterMacText)}));
+}
+
+TEST_F(UnitSetupTest, AUnitAnsweringFromItsNewAddressConfirmsAndOneThatVanishesIsNamed)
+{
+    master->setQuirks({.adoptAddress = true});
+    slave->setQuirks({.adoptAddress = true});
+    ASSERT_TRUE(discoverBoth());
+    setup.ksetip(0, u"127.0.0.5"_s);
+    ASSERT_TRUE(listed(1, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !confirmation.waiting(); }));
+    EXPECT_EQ(table.list(0).cell(0, DeviceListModel::IpAddress), u"127.0.0.5"_s);
+    EXPECT_EQ(dialogs.messages, QStringList{u"Master IP Updated, Re-Select"_s});
+
+    // An address this host does not have: the slave is out of reach.
+    const QString slaveMacText = table.list(1).cell(0, DeviceListModel::MacAddress);
+    setup.ksetip(1, u"192.0.2.1"_s);
+    ASSERT_TRUE(listed(1, 0));
+    settle();
+    confirmation.Timer();
+    EXPECT_TRUE(confirmation.waiting()) << "three seconds have not gone by";
+    clock.advance(CommandConfirmation::waitSeconds * TickClock::ticksPerSecond);
+    confirmation.Timer();
+    EXPECT_FALSE(confirmation.waiting());
+    EXPECT_EQ(dialogs.messages.last(),
+              u"The slave unit \"Stage-S\" (%1) was asked for the IP address 192.0.2.1 and did "
+              "not answer the discovery within 3 s. A unit on another subnet than this "
+              "computer's is not found by the discovery."_s.arg(slaveMacText));
+}
+
+TEST_F(UnitSetupTest, ARoleIsConfirmedByTheListItComesBackInOrNamedWithWhatTheUnitReports)
+{
+    ASSERT_TRUE(discoverBoth());
+    setup.kmasterslave(0);
+    ASSERT_TRUE(listed(0, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !confirmation.waiting(); }));
+    EXPECT_EQ(dialogs.messages.size(), 1) << "the change showed: nothing more is said";
+
+    // As a unit that took the command and kept its role would answer.
+    table.discover();
+    confirmation.expect(slaveMac, u"The slave unit"_s, CommandConfirmation::Setting::Role, u"M"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !confirmation.waiting(); }));
+    EXPECT_EQ(dialogs.messages.last(),
+              u"The slave unit was asked to become the master but reports itself as the slave."_s);
 }

@@ -24,6 +24,8 @@ TEST(UnitSimOptions, DefaultsAreTheUnitsOwn)
     EXPECT_FALSE(options.secondUnit.has_value());
     EXPECT_FALSE(options.twinUnit.has_value());
     EXPECT_FALSE(options.unit.quirks.lowerCasePrefix);
+    EXPECT_FALSE(options.unit.quirks.ignoreName);
+    EXPECT_FALSE(options.unit.quirks.adoptAddress);
     EXPECT_EQ(options.unit.quirks.replyPadding, 0);
     EXPECT_FALSE(options.unit.quirks.lowerCaseMac);
 }
@@ -63,6 +65,8 @@ TEST(UnitSimOptions, ReadsEveryOption)
                                           u"--twin-bind"_s,
                                           u"127.0.0.4"_s,
                                           u"--lower-prefix"_s,
+                                          u"--ignore-name"_s,
+                                          u"--adopt-address"_s,
                                           u"--reply-padding"_s,
                                           u"21"_s});
     ASSERT_TRUE(options.error.isEmpty()) << options.error.toStdString();
@@ -87,6 +91,8 @@ TEST(UnitSimOptions, ReadsEveryOption)
     EXPECT_EQ(options.secondUnit->bindAddress, QHostAddress(u"127.0.0.3"_s));
     EXPECT_EQ(options.secondUnit->mac, QByteArray::fromHex("001B2C3D4E60"));
     EXPECT_TRUE(unit.quirks.lowerCasePrefix);
+    EXPECT_TRUE(unit.quirks.ignoreName);
+    EXPECT_TRUE(unit.quirks.adoptAddress);
     EXPECT_EQ(unit.quirks.replyPadding, 21);
     EXPECT_FALSE(unit.quirks.lowerCaseMac) << "the first unit writes its MAC in upper case";
     EXPECT_TRUE(options.secondUnit->quirks.lowerCasePrefix);

@@ -54,6 +54,18 @@ bool SimulatedUnit::start()
     return true;
 }
 
+void SimulatedUnit::moveTo(const QHostAddress &address)
+{
+    m_link.close();
+    m_replies.close();
+    m_config.bindAddress = address;
+    m_unreachable = !start();
+    log(u"in"_s, u"command"_s,
+        m_unreachable ? u"IP address set to %1, which this host does not have: the unit is out "
+                        "of reach"_s.arg(address.toString())
+                      : u"IP address set: now at %1"_s.arg(address.toString()));
+}
+
 void SimulatedUnit::attachSerial(SerialLine *line)
 {
     m_serial = line;
@@ -81,6 +93,9 @@ QByteArray SimulatedUnit::discoveryReply() const
 
 void SimulatedUnit::handleManagement(const QByteArray &datagram, const QHostAddress &sender)
 {
+    // Moved to an address this host does not have: out of reach, as on another subnet.
+    if (m_unreachable)
+        return;
     if (datagram.startsWith("@ZRdev")) {
         const QByteArray answer = discoveryReply();
         QUdpSocket &socket = m_replies.state() == QAbstractSocket::BoundState ? m_replies : m_link;
@@ -126,6 +141,10 @@ void SimulatedUnit::applyCommand(QByteArrayView command)
                            .arg(quint8(command.at(3)))
                            .arg(quint8(command.at(4)))
                            .arg(quint8(command.at(5)));
+        if (m_config.quirks.adoptAddress) {
+            moveTo(QHostAddress(m_recordedIp));
+            return;
+        }
         log(u"in"_s, u"command"_s,
             u"IP address set to %1 (recorded only; this host is not changed)"_s.arg(m_recordedIp));
         return;
@@ -135,6 +154,10 @@ void SimulatedUnit::applyCommand(QByteArrayView command)
         const qsizetype end = command.indexOf('\0', 2);
         if (count < 1 || end < 0)
             return malformed(u"set unit name must be 03 n name 00"_s);
+        if (m_config.quirks.ignoreName) {
+            log(u"in"_s, u"command"_s, u"unit name command ignored, as told"_s);
+            return;
+        }
         m_config.unitName = unitrules::nameText(command.sliced(2, end - 2));
         log(u"in"_s, u"command"_s, u"unit name set to \"%1\""_s.arg(m_config.unitName));
         return;

@@ -28,6 +28,7 @@ public:
     void attachSerial(SerialLine *line);
 
     const UnitConfig &config() const { return m_config; }
+    void setQuirks(const QuirkConfig &quirks) { m_config.quirks = quirks; }
     const UnitLayout &layout() const { return m_layout; }
     // The name held for track entry `entry` (0 to 255) changes, as if the unit lost it.
     void setTrackName(int entry, const QByteArray &name) { m_layout.setTrackName(entry, name); }
@@ -64,6 +65,8 @@ private:
     void sendReply(const QByteArray &framedReply, Channel channel);
     void transmit(const QByteArray &framedMessage, Channel channel);
     void applyCommand(QByteArrayView command);
+    // Rebinds the unit's sockets on `address`, as a unit given a new IP address.
+    void moveTo(const QHostAddress &address);
     void log(const QString &direction, const QString &peer, const QString &what);
     void violation(const QString &peer, const QString &what);
 
@@ -78,4 +81,5 @@ private:
     QRandomGenerator m_random;
     int m_messages = 0;
     int m_violations = 0;
+    bool m_unreachable = false;
 };

@@ -28,6 +28,11 @@ struct QuirkConfig
     int replyPadding = 0;
     // The MAC address of the "*ZRdev" reply in lower-case hexadecimal.
     bool lowerCaseMac = false;
+    // A name command is taken and ignored, as some firmware does.
+    bool ignoreName = false;
+    // An IP address command moves the unit to that address (a loopback address, or one
+    // of its own namespace), so that it answers from there.
+    bool adoptAddress = false;
 };
 
 // Who a simulated unit is and where it listens.

@@ -113,6 +113,8 @@ UnitSimOptions UnitSimOptions::parse(const QStringList &arguments)
          "discovery reply (the first unit writes upper case)."_s,
          u"address"_s},
         {u"lower-prefix"_s, u"Send link datagrams with the prefix \"v2\" instead of \"V2\"."_s},
+        {u"ignore-name"_s, u"Take a unit name command and ignore it."_s},
+        {u"adopt-address"_s, u"Move to the IP address a command gives and answer from there."_s},
         {u"reply-padding"_s,
          u"Append N filler bytes (00) after the message in every link datagram sent."_s, u"n"_s},
     });
@@ -202,6 +204,8 @@ UnitSimOptions UnitSimOptions::parse(const QStringList &arguments)
     }
     unit.faults.duplicate = parser.isSet(u"duplicate"_s);
     unit.quirks.lowerCasePrefix = parser.isSet(u"lower-prefix"_s);
+    unit.quirks.ignoreName = parser.isSet(u"ignore-name"_s);
+    unit.quirks.adoptAddress = parser.isSet(u"adopt-address"_s);
     options.serial = parser.isSet(u"serial"_s);
 
     // A unit on 0.0.0.0 holds the link port alone: no other unit could bind it.
