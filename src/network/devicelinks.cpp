@@ -15,6 +15,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+QString maskText(int prefixLength)
+{
+    const quint32 mask = prefixLength <= 0 ? 0u : ~0u << (32 - std::min(prefixLength, 32));
+    return QHostAddress(mask).toString();
+}
+
 void checkUnit(int unit)
 {
     if (unit < 0 || unit >= LinkState::unitCount)
@@ -220,9 +226,46 @@ void DeviceLinks::replyWatchTick()
             m_target1 -= replyWatchFold / 2;
     }
     if (m_state.tcount > replyWatchStart && m_state.tcount == m_target1) {
-        m_log.addLine(QString::fromLatin1(noReplyLine));
+        m_log.addLine(QString::fromLatin1(noReplyLine) + u"; the broadcast left on "_s +
+                      interfaceText());
         m_target1 = 0;
     }
+}
+
+NetworkInterfaceList::Interface DeviceLinks::interfaceInUse() const
+{
+    if (m_state.iface)
+        return *m_state.iface;
+    const QHostAddress address = m_interfaces.defaultAddress();
+    const QList<NetworkInterfaceList::Interface> all = m_interfaces.interfaces();
+    for (const NetworkInterfaceList::Interface &candidate : all) {
+        if (!candidate.address.isNull() && candidate.address.isEqual(address))
+            return candidate;
+    }
+    return {QString(), address, 0, -1};
+}
+
+QString DeviceLinks::interfaceText() const
+{
+    const NetworkInterfaceList::Interface used = interfaceInUse();
+    QString text = used.name.isEmpty() ? u"the system's default interface"_s : used.name;
+    text += u", address "_s + (used.address.isNull() ? u"none"_s : used.address.toString());
+    if (used.prefixLength >= 0)
+        text += u", mask "_s + maskText(used.prefixLength);
+    return text;
+}
+
+QString DeviceLinks::subnetNote(const QString &address) const
+{
+    const NetworkInterfaceList::Interface used = interfaceInUse();
+    const QHostAddress unit(address);
+    if (used.prefixLength < 0 || used.address.isNull() || unit.isNull() ||
+        unit.protocol() != QAbstractSocket::IPv4Protocol ||
+        unit.isInSubnet(used.address, used.prefixLength))
+        return {};
+    return u"%1 is not on the subnet of %2: this computer may not reach the unit. Choose "
+           "another interface, or give the unit an address on this subnet."_s.arg(address,
+                                                                                  interfaceText());
 }
 
 void DeviceLinks::managementArrived(const QNetworkDatagram &datagram)

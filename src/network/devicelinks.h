@@ -85,6 +85,14 @@ public:
     // in: a read of one unit of a pair must not mix the other's replies into it.
     void setSoleUnit(std::optional<int> unit) { m_soleUnit = unit; }
     std::optional<int> soleUnit() const { return m_soleUnit; }
+    // The interface the management socket sends by: the one chosen, else the one that
+    // holds the system's default address; its name is empty when none is known.
+    NetworkInterfaceList::Interface interfaceInUse() const;
+    // Why a unit at `address` may be out of reach: not on the subnet of the interface in
+    // use. Empty when it is, or when the interface's mask is not known.
+    QString subnetNote(const QString &address) const;
+    // The interface in use as the log names it: name, address and mask.
+    QString interfaceText() const;
     // Whether device messages have a unit to go to over the network.
     bool unitsReachable() const;
 

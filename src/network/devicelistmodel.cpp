@@ -1,5 +1,7 @@
 #include "devicelistmodel.h"
 
+#include <QColor>
+
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +32,13 @@ QVariant DeviceListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return cell(index.row(), index.column());
+    const QString &rowNote = m_notes.at(std::size_t(index.row()));
+    if (rowNote.isEmpty())
+        return {};
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)
+        return rowNote;
+    if (role == Qt::ForegroundRole)
+        return QColor(0xB3, 0x47, 0x00);
     return {};
 }
 
@@ -54,7 +63,12 @@ bool DeviceListModel::containsMac(const QString &macText) const
     return m_macs.contains(macText.toLower());
 }
 
-int DeviceListModel::append(const DiscoveryReply &reply)
+QString DeviceListModel::note(int row) const
+{
+    return m_notes.at(std::size_t(row));
+}
+
+int DeviceListModel::append(const DiscoveryReply &reply, const QString &note)
 {
     const int row = int(m_rows.size());
     beginInsertRows({}, row, row);
@@ -69,6 +83,7 @@ int DeviceListModel::append(const DiscoveryReply &reply)
     cells[IpAddress] = reply.ipAddress;
     cells[Port] = reply.port;
     m_rows.push_back(std::move(cells));
+    m_notes.push_back(note);
     m_macs.insert(reply.macAddress.toLower());
     endInsertRows();
     return row;
@@ -78,6 +93,7 @@ void DeviceListModel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_notes.clear();
     m_macs.clear();
     endResetModel();
     setHighlightedRow(-1);

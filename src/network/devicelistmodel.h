@@ -47,8 +47,11 @@ public:
     QString cell(int row, int column) const;
     // Whether a row already names this MAC text, letter case ignored.
     bool containsMac(const QString &macText) const;
-    // Adds the reply's row at the end and returns its number.
-    int append(const DiscoveryReply &reply);
+    // Adds the reply's row at the end and returns its number. A row with a note is
+    // drawn in a warning colour, the note its tooltip.
+    int append(const DiscoveryReply &reply, const QString &note = {});
+    // Empty for a row without one; throws std::out_of_range outside the table.
+    QString note(int row) const;
     void clear();
 
     // -1 when no row is highlighted.
@@ -60,6 +63,7 @@ signals:
 
 private:
     std::vector<std::array<QString, ColumnCount>> m_rows;
+    std::vector<QString> m_notes;
     // The rows' MAC texts in lower case, so that a reply is checked in constant time.
     QSet<QString> m_macs;
     int m_highlighted = -1;

@@ -61,7 +61,7 @@ void DeviceTable::Udpparse(const QByteArray &datagram, const QString &source)
                                           .arg(m_listCap)
                                           .arg(unlisted));
             } else {
-                const int row = target.append(*reply);
+                const int row = target.append(*reply, m_links.subnetNote(reply->ipAddress));
                 target.setHighlightedRow(row);
                 if (row == 0 && !m_links.transferRunning())
                     select(unit, row);

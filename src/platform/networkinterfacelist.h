@@ -16,6 +16,8 @@ public:
         QHostAddress address;
         // 0 when the system gives none.
         int index = 0;
+        // The IPv4 network's prefix length (24 for 255.255.255.0); -1 when unknown.
+        int prefixLength = -1;
     };
 
     virtual ~NetworkInterfaceList() = default;

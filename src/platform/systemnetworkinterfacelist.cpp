@@ -29,14 +29,20 @@ std::optional<QHostAddress> sourceAddressFor(const QHostAddress &destination, qu
     return address;
 }
 
-QHostAddress firstIpv4Address(const QNetworkInterface &networkInterface)
+std::optional<QNetworkAddressEntry> firstIpv4Entry(const QNetworkInterface &networkInterface)
 {
     const QList<QNetworkAddressEntry> entries = networkInterface.addressEntries();
     for (const QNetworkAddressEntry &entry : entries) {
         if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-            return entry.ip();
+            return entry;
     }
-    return {};
+    return std::nullopt;
+}
+
+QHostAddress firstIpv4Address(const QNetworkInterface &networkInterface)
+{
+    const std::optional<QNetworkAddressEntry> entry = firstIpv4Entry(networkInterface);
+    return entry ? entry->ip() : QHostAddress();
 }
 
 QHostAddress firstUpInterfaceAddress()
@@ -60,9 +66,11 @@ QList<NetworkInterfaceList::Interface> SystemNetworkInterfaceList::interfaces() 
 {
     QList<Interface> found;
     const QList<QNetworkInterface> all = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &networkInterface : all)
-        found.append({networkInterface.humanReadableName(), firstIpv4Address(networkInterface),
-                      networkInterface.index()});
+    for (const QNetworkInterface &networkInterface : all) {
+        const std::optional<QNetworkAddressEntry> entry = firstIpv4Entry(networkInterface);
+        found.append({networkInterface.humanReadableName(), entry ? entry->ip() : QHostAddress(),
+                      networkInterface.index(), entry ? entry->prefixLength() : -1});
+    }
     return found;
 }
 

@@ -100,10 +100,11 @@ TEST_F(CommsWatchTest, TheWindowTickDrivesTheReplyWatch)
     ticks(10);
     links.Tx_udp("@ZRdev");
     ticks(3);
-    EXPECT_FALSE(logLines().contains(QString::fromLatin1(DeviceLinks::noReplyLine)));
+    const QString noReply = QString::fromLatin1(DeviceLinks::noReplyLine);
+    EXPECT_TRUE(logLines().filter(noReply).isEmpty());
     ticks(1);
-    EXPECT_EQ(logLines().count(QString::fromLatin1(DeviceLinks::noReplyLine)), 1);
+    EXPECT_EQ(logLines().filter(noReply).size(), 1);
     ticks(20);
-    EXPECT_EQ(logLines().count(QString::fromLatin1(DeviceLinks::noReplyLine)), 1);
+    EXPECT_EQ(logLines().filter(noReply).size(), 1);
     EXPECT_EQ(links.linkState().tcount, 34);
 }

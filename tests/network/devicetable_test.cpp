@@ -294,3 +294,40 @@ TEST_F(DeviceTableTest, EachListHoldsAtMostItsCapAndCountsTheRest)
     EXPECT_FALSE(
         logLines().contains(u"Slave list full at 256 units: 11 further replies not listed"_s));
 }
+
+TEST_F(DeviceTableTest, AUnitOffTheSubnetOfTheInterfaceInUseIsMarked)
+{
+    struct Case
+    {
+        const char *what;
+        std::optional<NetworkInterfaceList::Interface> chosen;
+        QString source;
+        bool marked;
+    };
+    const NetworkInterfaceList::Interface eth0{u"eth0"_s, QHostAddress(u"192.168.1.10"_s), 2, 24};
+    const NetworkInterfaceList::Interface unknownMask{u"usb0"_s, QHostAddress(u"10.0.0.1"_s), 3};
+    const QList<Case> cases{
+        {"the default interface, on its subnet", std::nullopt, u"127.0.0.9"_s, false},
+        {"the default interface, off its subnet", std::nullopt, u"10.1.2.3"_s, true},
+        {"a chosen interface, on its subnet", eth0, u"192.168.1.50"_s, false},
+        {"a chosen interface, off its subnet", eth0, u"192.168.2.5"_s, true},
+        {"an interface whose mask is not known", unknownMask, u"172.16.0.1"_s, false},
+    };
+    for (const Case &test : cases) {
+        links.setInterface(test.chosen);
+        table.discover();
+        table.Udpparse("*ZRdev,VK-2,build:1,Stage,1,mac:0050C2B4A001,M,1,port:0", test.source);
+        const DeviceListModel &list = table.list(0);
+        ASSERT_EQ(list.rowCount(), 1) << test.what;
+        const QModelIndex cell = list.index(0, DeviceListModel::IpAddress);
+        EXPECT_EQ(!list.note(0).isEmpty(), test.marked) << test.what;
+        EXPECT_EQ(cell.data(Qt::ForegroundRole).isValid(), test.marked) << test.what;
+        EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), list.note(0)) << test.what;
+    }
+
+    links.setInterface(eth0);
+    EXPECT_EQ(links.subnetNote(u"192.168.2.5"_s),
+              u"192.168.2.5 is not on the subnet of eth0, address 192.168.1.10, mask "
+              "255.255.255.0: this computer may not reach the unit. Choose another interface, "
+              "or give the unit an address on this subnet."_s);
+}

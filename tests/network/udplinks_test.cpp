@@ -420,7 +420,10 @@ TEST_F(ManagementSocketTest, AnUnansweredBroadcastIsReportedOnceOnItsFourthTick)
     ticks(3);
     EXPECT_TRUE(logLines().filter(u"No Reply"_s).isEmpty());
     ticks(1);
-    EXPECT_EQ(logLines().first(), QString::fromLatin1(DeviceLinks::noReplyLine));
+    // The line names where the broadcast left, so that a wrong interface shows.
+    EXPECT_EQ(logLines().first(), QString::fromLatin1(DeviceLinks::noReplyLine) +
+                                      u"; the broadcast left on lo, address 127.0.0.1, mask "
+                                      "255.0.0.0"_s);
     ticks(10);
     EXPECT_EQ(logLines().filter(u"No Reply"_s).size(), 1);
 }

@@ -9,6 +9,6 @@ public:
     QList<Interface> interfaces() const override { return listed; }
     QHostAddress defaultAddress() const override { return defaultInterfaceAddress; }
 
-    QList<Interface> listed{{QStringLiteral("lo"), QHostAddress(QHostAddress::LocalHost)}};
+    QList<Interface> listed{{QStringLiteral("lo"), QHostAddress(QHostAddress::LocalHost), 1, 8}};
     QHostAddress defaultInterfaceAddress{QHostAddress::LocalHost};
 };
