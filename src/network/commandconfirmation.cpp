@@ -104,9 +104,11 @@ void CommandConfirmation::Timer()
 
 void CommandConfirmation::reportIfDone()
 {
-    if (!m_pending.isEmpty() || m_findings.isEmpty())
+    if (!m_pending.isEmpty())
         return;
-    const QString message = m_findings.join(u'\n');
+    const QStringList findings = m_findings;
     m_findings.clear();
-    m_dialogs.showMessage(message);
+    if (!findings.isEmpty())
+        m_dialogs.showMessage(findings.join(u'\n'));
+    emit settled(findings);
 }

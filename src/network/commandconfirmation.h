@@ -38,6 +38,10 @@ public:
     // What a finding says of a setting asked and what the unit reports.
     static QString askedText(Setting setting, const QString &asked);
 
+signals:
+    // Nothing is awaited any more; empty when every unit showed what was asked.
+    void settled(const QStringList &findings);
+
 private:
     struct Pending
     {

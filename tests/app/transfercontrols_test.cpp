@@ -149,8 +149,9 @@ TEST(TransferControls, VerifyTurnsTheWheelAndItsResultOffersAWriteAgain)
     for (int beat = 0; beat < 400 && world.workspace().transfer().running(); ++beat) {
         world.workspace().replyWaits().clear();
         world.heartbeat.beat();
-        if (beat == 3)
+        if (beat == 3) {
             EXPECT_TRUE(window.pwheel().isVisible());
+        }
     }
     ASSERT_FALSE(world.workspace().transfer().running());
     EXPECT_TRUE(window.kverify().isEnabled());

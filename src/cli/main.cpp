@@ -1,0 +1,55 @@
+#include "clidialogs.h"
+#include "clioptions.h"
+#include "clioutput.h"
+#include "clirun.h"
+#include "configstore.h"
+#include "elapsedtickclock.h"
+#include "systemnetworkinterfacelist.h"
+#include "systemserialportlist.h"
+#include "timerheartbeat.h"
+#include "workspace.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vk-layout-cli"));
+    const CliOptions options = CliOptions::parse(QCoreApplication::arguments().mid(1));
+    if (!options.helpText.isEmpty()) {
+        std::fputs(options.helpText.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "vk-layout-cli: %s\n\n%s", options.error.toLocal8Bit().constData(),
+                     CliOptions::usage().toLocal8Bit().constData());
+        return 2;
+    }
+
+    CliOutput output(options.json);
+    CliDialogs dialogs(output);
+    ElapsedTickClock clock;
+    TimerHeartbeat heartbeat;
+    SystemSerialPortList serialPorts;
+    SystemNetworkInterfaceList networkInterfaces;
+    // Settings of its own for the run: a script never changes what the program keeps.
+    QTemporaryDir settingsFolder;
+    ConfigStore config(settingsFolder.path());
+    Workspace workspace(
+        config,
+        Platform{dialogs, clock, heartbeat, serialPorts, networkInterfaces, NetworkEndpoints{},
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)});
+    CliRun run(options, workspace, output, networkInterfaces, serialPorts);
+    int status = 0;
+    QObject::connect(&run, &CliRun::finished, &application, [&status](int finishedStatus) {
+        status = finishedStatus;
+        QCoreApplication::exit(finishedStatus);
+    });
+    QMetaObject::invokeMethod(&run, &CliRun::start, Qt::QueuedConnection);
+    application.exec();
+    return status;
+}

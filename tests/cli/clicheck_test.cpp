@@ -1,0 +1,85 @@
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ToolRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(VK_LAYOUT_CLI), arguments);
+    EXPECT_TRUE(tool.waitForFinished(10000));
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+TEST(CliCheck, FindingsOneALineAndTheExitStatusSaysWhetherTheLayoutCanBeWritten)
+{
+    QTemporaryDir folder;
+    struct Case
+    {
+        const char *what;
+        QByteArray content;
+        int status;
+        QStringList findings;
+    };
+    const QList<Case> cases{
+        {"a layout that can be written",
+         "[Stem]\nDialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1\n",
+         0,
+         {}},
+        {"an empty layout", "", 0, {}},
+        {"a slot the units do not have",
+         "[Stem]\nDialogue\tDx\tStem 99\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1\n",
+         1,
+         {u"Row 1 (Dx): \"Stem 99\" in VK #1 is not a stem slot from 1 to 16."_s}},
+        {"two findings in two rows",
+         "[Stem]\nDialogue\tDx\tStem 0\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1\n"
+         "Music\tMx\t\tStem 17\t1\tL,R\tStereo\t2\t3\t\t\tO/P#1\n",
+         1,
+         {u"Row 1 (Dx): \"Stem 0\" in VK #1 is not a stem slot from 1 to 16."_s,
+          u"Row 2 (Mx): \"Stem 17\" in VK #2 is not a stem slot from 1 to 16."_s}},
+    };
+    for (const Case &test : cases) {
+        const QString path = folder.filePath(u"layout.zrt"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(test.content);
+        file.close();
+        const ToolRun run = runTool({u"check"_s, path});
+        EXPECT_EQ(run.status, test.status) << test.what;
+        QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << test.what;
+        lines.removeLast();
+        EXPECT_EQ(lines, test.findings) << test.what;
+
+        const ToolRun json = runTool({u"check"_s, u"--json"_s, path});
+        EXPECT_EQ(json.status, test.status) << test.what;
+        EXPECT_TRUE(json.out.endsWith(u"\"findings\":%1}}\n"_s.arg(test.findings.size())))
+            << test.what << json.out.toStdString();
+    }
+}
+
+TEST(CliCheck, AMissingFileOrAWrongCommandLineEndsWithStatusTwo)
+{
+    const ToolRun missing = runTool({u"check"_s, u"/nonexistent/layout.zrt"_s});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.contains(u"/nonexistent/layout.zrt"_s));
+    const ToolRun wrong = runTool({u"check"_s});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_TRUE(wrong.err.contains(u"Usage: vk-layout-cli COMMAND"_s));
+    EXPECT_EQ(runTool({u"check"_s, u"--help"_s}).status, 0);
+}
+
+} // namespace

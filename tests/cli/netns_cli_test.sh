@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# vk-layout-cli against a simulated master/slave pair on a private network: the tool
+# runs in a network namespace that this test creates (its discovery broadcast to
+# 255.255.255.255 stays inside), the simulated units in a second one joined to it by a
+# veth pair. It discovers, writes a layout file and verifies it, reads a unit whose
+# track name was changed back into a file, and renames a unit with confirmation.
+#   netns_cli_test.sh VK_LAYOUT_CLI VK_UNIT_SIM
+# Exits 77 (skipped) with the reason when root or namespaces are missing.
+set -uo pipefail
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+(($# == 2)) || {
+    echo "usage: $0 VK_LAYOUT_CLI VK_UNIT_SIM" >&2
+    exit 2
+}
+cli=$(realpath -e "$1") || exit 2
+simulator=$(realpath -e "$2") || exit 2
+((EUID == 0)) || skip "network namespaces need root"
+command -v ip >/dev/null || skip "ip is missing"
+
+# shellcheck source=scripts/lib/netns.sh
+source "$(dirname "$0")/../../scripts/lib/netns.sh"
+
+work=$(mktemp -d /tmp/vk-netns-cli.XXXXXX)
+sim_pid=""
+failures=0
+
+cleanup() {
+    exec 3>&- 2>/dev/null
+    if [[ -n "$sim_pid" ]]; then
+        kill "$sim_pid" 2>/dev/null
+        wait "$sim_pid" 2>/dev/null
+    fi
+    netns_remove
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*"
+    failures=$((failures + 1))
+}
+
+netns_create vkc || skip "network namespaces cannot be created here"
+
+# The simulator reads console commands from a pipe the test holds open.
+mkfifo "$work/console"
+ip netns exec "$netns_units" "$simulator" --bind "$netns_master" --slave-bind "$netns_slave" \
+    --unit-name Stage <"$work/console" >"$work/sim.log" 2>&1 &
+sim_pid=$!
+exec 3>"$work/console"
+sleep 1
+
+in_computer() {
+    ip netns exec "$netns_computer" "$cli" "$@"
+}
+
+# 1. Discover: both units, as JSON lines.
+in_computer discover --json --wait 1 >"$work/discover.json"
+status=$?
+((status == 0)) || fail "discover exited $status"
+grep -q '"role":"master"' "$work/discover.json" || fail "no master in: $(cat "$work/discover.json")"
+grep -q "\"ip\":\"$netns_slave\"" "$work/discover.json" || fail "no slave in: $(cat "$work/discover.json")"
+
+# 2. Write and verify a two-stem layout on the pair.
+printf '[Stem]\nDialogue\tDx\tStem 1\tStem 1\t1\tL,C,R\tLCR\t3\t1\t\t\tO/P#1\nMusic\tMx\tStem 2\tStem 2\t1\tL,R\tStereo\t2\t4\tS.Safe\t\tO/P#1\n' \
+    >"$work/layout.zrt"
+in_computer write "$work/layout.zrt" --master "$netns_master" --slave "$netns_slave" --verify \
+    >"$work/write.out" 2>"$work/write.err"
+status=$?
+((status == 0)) || fail "write --verify exited $status: $(cat "$work/write.out" "$work/write.err")"
+grep -q "holds this layout" "$work/write.out" || fail "no verdict in: $(cat "$work/write.out")"
+echo layout >&3
+sleep 0.5
+grep -q 'row 1 "Dx": tracks 1,2,3 (L,C,R)' "$work/sim.log" || fail "the units do not hold Dx"
+grep -q 'row 2 "Mx": tracks 4,5 (L,R), safe' "$work/sim.log" || fail "the units do not hold Mx"
+
+# 3. A unit that lost a track name: the read brings back what it holds.
+echo "trackname 3 Lost" >&3
+sleep 0.5
+in_computer read "$work/read.zrt" --master "$netns_master" >"$work/read.out" 2>&1
+status=$?
+((status == 0)) || fail "read exited $status: $(cat "$work/read.out")"
+grep -q $'Mx\t\t\t\tLost,R' "$work/read.zrt" || fail "the read file lacks the lost name: $(cat "$work/read.zrt")"
+
+# 4. Rename the slave; the discovery that follows confirms it.
+in_computer set --unit 00:50:C2:B4:A0:02 --name Booth >"$work/set.out" 2>&1
+status=$?
+((status == 0)) || fail "set exited $status: $(cat "$work/set.out")"
+in_computer discover --wait 1 >"$work/discover2.out"
+grep -q $'slave\tBooth' "$work/discover2.out" || fail "the slave was not renamed: $(cat "$work/discover2.out")"
+
+# 5. No unit on the network: discover says so by its exit status.
+kill "$sim_pid"
+wait "$sim_pid" 2>/dev/null
+sim_pid=""
+in_computer discover --wait 1 >/dev/null
+status=$?
+((status == 1)) || fail "discover without units exited $status"
+
+# The simulator prints its count of protocol violations as it ends.
+grep -qx 'protocol violations: 0' "$work/sim.log" || fail "protocol violations: $(grep violation "$work/sim.log")"
+((failures == 0)) || exit 1
+echo "PASSED"
