@@ -65,21 +65,47 @@ status=$?
 grep -q '"role":"master"' "$work/discover.json" || fail "no master in: $(cat "$work/discover.json")"
 grep -q "\"ip\":\"$netns_slave\"" "$work/discover.json" || fail "no slave in: $(cat "$work/discover.json")"
 
-# 2. Write and verify a two-stem layout on the pair.
-printf '[Stem]\nDialogue\tDx\tStem 1\tStem 1\t1\tL,C,R\tLCR\t3\t1\t\t\tO/P#1\nMusic\tMx\tStem 2\tStem 2\t1\tL,R\tStereo\t2\t4\tS.Safe\t\tO/P#1\n' \
-    >"$work/layout.zrt"
+# 2. Write and verify on the pair the layout that netns_write_test.sh writes through the
+#    windows; each unit must then hold what it holds there.
+tab=$'\t'
+{
+    echo "[Stem]"
+    echo "Dialogue Stem${tab}Dx${tab}Stem 1${tab}Stem 2${tab}2${tab}L,C,R,Ls,Rs,LFE${tab}5.1${tab}6${tab}1${tab}${tab}${tab}O/P#1${tab}"
+    echo "Music Stem${tab}Mx${tab}Stem 2${tab}Stem 1${tab}1${tab}L,R${tab}Stereo${tab}2${tab}7${tab}S.Safe${tab}${tab}O/P#1${tab}"
+    echo "Effects Stem${tab}Fx${tab}Stem 3${tab}Stem 3${tab}1${tab}L,R${tab}Stereo${tab}2${tab}9${tab}${tab}PM${tab}O/P#1${tab}"
+    echo "[O/P2]"
+    echo "false"
+} >"$work/layout.zrt"
+expected=(
+    '  row 1 "Dx": tracks 1,2,3,4,5,6 (L,C,R,Ls,Rs,LFE)'
+    '  row 2 "Mx": tracks 7,8 (L,R), safe'
+    '  row 3 "Fx": tracks 9,10 (L,R), print master'
+    '  unit #1 slots: 1->row 1, 2->row 2, 3->row 3'
+    '  unit #2 slots: 1->row 2, 2->row 1, 3->row 3'
+    '  configuration block 2 address 24 = 0'
+)
 in_computer write "$work/layout.zrt" --master "$netns_master" --slave "$netns_slave" --verify \
     >"$work/write.out" 2>"$work/write.err"
 status=$?
 ((status == 0)) || fail "write --verify exited $status: $(cat "$work/write.out" "$work/write.err")"
-grep -q "holds this layout" "$work/write.out" || fail "no verdict in: $(cat "$work/write.out")"
+(($(grep -c "holds this layout" "$work/write.out") == 2)) || fail "no two verdicts in: $(cat "$work/write.out")"
 echo layout >&3
 sleep 0.5
-grep -q 'row 1 "Dx": tracks 1,2,3 (L,C,R)' "$work/sim.log" || fail "the units do not hold Dx"
-grep -q 'row 2 "Mx": tracks 4,5 (L,R), safe' "$work/sim.log" || fail "the units do not hold Mx"
+unit_layout() {
+    awk -v head="layout held by [$1] \"$2\":" '
+        $0 == head && !seen { inside = 1; seen = 1; next }
+        !/^  / { inside = 0 }
+        inside' "$work/sim.log"
+}
+unit_layout "M $netns_master" Stage >"$work/master.layout"
+unit_layout "S $netns_slave" Stage-S >"$work/slave.layout"
+for unit in master slave; do
+    diff <(printf '%s\n' "${expected[@]}") "$work/$unit.layout" >/dev/null ||
+        fail "the $unit holds: $(cat "$work/$unit.layout")"
+done
 
 # 3. A unit that lost a track name: the read brings back what it holds.
-echo "trackname 3 Lost" >&3
+echo "trackname 6 Lost" >&3
 sleep 0.5
 in_computer read "$work/read.zrt" --master "$netns_master" >"$work/read.out" 2>&1
 status=$?
