@@ -3,7 +3,8 @@
 # runs in a network namespace that this test creates (its discovery broadcast to
 # 255.255.255.255 stays inside), the simulated units in a second one joined to it by a
 # veth pair. It discovers, writes a layout file and verifies it, reads a unit whose
-# track name was changed back into a file, and renames a unit with confirmation.
+# track name was changed back into a file, and renames a unit and changes its role,
+# each confirmed by the discovery that follows.
 #   netns_cli_test.sh VK_LAYOUT_CLI VK_UNIT_SIM
 # Exits 77 (skipped) with the reason when root or namespaces are missing.
 set -uo pipefail
@@ -119,7 +120,15 @@ status=$?
 in_computer discover --wait 1 >"$work/discover2.out"
 grep -q $'slave\tBooth' "$work/discover2.out" || fail "the slave was not renamed: $(cat "$work/discover2.out")"
 
-# 5. No unit on the network: discover says so by its exit status.
+# 5. Make the slave a master; the discovery that follows lists it as one.
+in_computer set --unit 00:50:C2:B4:A0:02 --role master --json >"$work/role.out" 2>&1
+status=$?
+((status == 0)) || fail "set --role exited $status: $(cat "$work/role.out")"
+grep -q '"confirmed":true' "$work/role.out" || fail "the role was not confirmed: $(cat "$work/role.out")"
+in_computer discover --wait 1 >"$work/discover3.out"
+(($(grep -c '^master' "$work/discover3.out") == 2)) || fail "not two masters: $(cat "$work/discover3.out")"
+
+# 6. No unit on the network: discover says so by its exit status.
 kill "$sim_pid"
 wait "$sim_pid" 2>/dev/null
 sim_pid=""
