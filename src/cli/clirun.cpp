@@ -325,14 +325,13 @@ void CliRun::verifyThenFinish()
             }
             finish(holds ? 0 : 1);
         });
-    // A verify that stops early ends with the transfer, without verdicts.
-    afterTransfer([this](bool) {
-        if (!m_workspace.verifier().running() && !m_finished)
-            QTimer::singleShot(0, this, [this] {
-                if (!m_finished)
-                    finish(1);
-            });
+    // A verify that stops early (a timeout, a unit out of reach) ends without verdicts;
+    // one that ends with them has finished the run before this check comes.
+    connect(&verifier, &LayoutVerifier::runningChanged, this, [this](bool running) {
+        if (!running)
+            QTimer::singleShot(0, this, [this] { finish(1); });
     });
+    m_progress.start();
     verifier.kverify();
     if (!verifier.running())
         finish(1);

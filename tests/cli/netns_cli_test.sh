@@ -138,5 +138,19 @@ status=$?
 
 # The simulator prints its count of protocol violations as it ends.
 grep -qx 'protocol violations: 0' "$work/sim.log" || fail "protocol violations: $(grep violation "$work/sim.log")"
+
+# 7. A unit that falls silent during the verify: the write ends with status 1, without a
+#    question and without waiting for ever.
+ip netns exec "$netns_units" "$simulator" --bind "$netns_master" --silent-after 30 </dev/null \
+    >"$work/silent.log" 2>&1 &
+sim_pid=$!
+sleep 1
+printf '[Stem]\nDialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1\n' >"$work/one.zrt"
+timeout 60 ip netns exec "$netns_computer" "$cli" write "$work/one.zrt" --verify \
+    >"$work/silent.out" 2>&1
+status=$?
+((status == 1)) || fail "a verify without answers exited $status: $(cat "$work/silent.out")"
+grep -q "Communications error do you want to restart" "$work/silent.out" ||
+    fail "the timeout was not reported: $(cat "$work/silent.out")"
 ((failures == 0)) || exit 1
 echo "PASSED"
