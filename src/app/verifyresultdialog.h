@@ -12,7 +12,7 @@ class VerifyResultDialog final : public QDialog
     Q_DISABLE_COPY_MOVE(VerifyResultDialog)
 
 public:
-    VerifyResultDialog(const QList<UnitVerdict> &verdicts, QWidget *parent = nullptr);
+    explicit VerifyResultDialog(const QList<UnitVerdict> &verdicts, QWidget *parent = nullptr);
 
 signals:
     void writeAgainRequested();

@@ -11,7 +11,7 @@
 class CliOutput
 {
 public:
-    CliOutput(bool json, std::FILE *out = stdout, std::FILE *err = stderr);
+    explicit CliOutput(bool json, std::FILE *out = stdout, std::FILE *err = stderr);
 
     bool json() const { return m_json; }
     // `text` for people, `object` for programs.
