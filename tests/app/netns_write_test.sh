@@ -266,15 +266,16 @@ main=$(window '^VAZero-Ruv/Ovi$')
 [[ -n "$main" ]] || fail "the main window did not appear"
 
 # The row of push buttons along the top of the main window: All, Selected (Clear),
-# Load, Save (Disk), view comms, Test (Communcations Test), Write, Abort (VK-1/2/3).
+# Load, Save (Disk), view comms, Test (Communcations Test), Write, Verify, Abort
+# (VK-1/2/3).
 top_buttons() {
     local picture
     picture=$(shot "$main" main) || return 1
     buttons "$picture" 120 | top_row >"$work/main-buttons"
-    (($(wc -l <"$work/main-buttons") == 8))
+    (($(wc -l <"$work/main-buttons") == 9))
 }
 wait_for 10 top_buttons ||
-    fail "expected 8 push buttons along the top of the main window, found:" \
+    fail "expected 9 push buttons along the top of the main window, found:" \
         "$(tr '\n' ';' <"$work/main-buttons")"
 load_button=$(sed -n 3p "$work/main-buttons")
 write_button=$(sed -n 7p "$work/main-buttons")
