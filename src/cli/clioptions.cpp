@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct CommandSpec
+struct CommandEntry
 {
     const char16_t *name;
     CliOptions::Command command;
@@ -19,33 +19,33 @@ struct CommandSpec
 };
 
 constexpr std::array commands{
-    CommandSpec{u"check", CliOptions::Command::Check,
-                u"Lists what keeps a layout file from being written, one finding a line. "
-                "Exit status 0 when it can be written, 1 when it has findings.",
-                u"FILE.zrt"},
-    CommandSpec{u"discover", CliOptions::Command::Discover,
-                u"Broadcasts the discovery and lists every unit that answers. Exit status 0 "
-                "when one answered, 1 when none did.",
-                nullptr},
-    CommandSpec{u"write", CliOptions::Command::Write,
-                u"Writes a layout file to the units as Write does: chosen by address among "
-                "those that answer a discovery (the only master and the only slave without "
-                "--master and --slave), or over a serial port. Exit status 1 when a unit stops "
-                "answering or, with --verify, does not hold the layout.",
-                u"FILE.zrt"},
-    CommandSpec{u"read", CliOptions::Command::Read,
-                u"Reads the layout from one unit into a layout file.", u"OUT.zrt"},
-    CommandSpec{u"set", CliOptions::Command::Set,
-                u"Sets the role, IP address or name of the unit with the given MAC address, "
-                "then checks with a discovery that it took them. Exit status 1 when it did not.",
-                nullptr},
+    CommandEntry{u"check", CliOptions::Command::Check,
+                 u"Lists what keeps a layout file from being written, one finding a line. "
+                 "Exit status 0 when it can be written, 1 when it has findings.",
+                 u"FILE.zrt"},
+    CommandEntry{u"discover", CliOptions::Command::Discover,
+                 u"Broadcasts the discovery and lists every unit that answers. Exit status 0 "
+                 "when one answered, 1 when none did.",
+                 nullptr},
+    CommandEntry{u"write", CliOptions::Command::Write,
+                 u"Writes a layout file to the units as Write does: chosen by address among "
+                 "those that answer a discovery (the only master and the only slave without "
+                 "--master and --slave), or over a serial port. Exit status 1 when a unit stops "
+                 "answering or, with --verify, does not hold the layout.",
+                 u"FILE.zrt"},
+    CommandEntry{u"read", CliOptions::Command::Read,
+                 u"Reads the layout from one unit into a layout file.", u"OUT.zrt"},
+    CommandEntry{u"set", CliOptions::Command::Set,
+                 u"Sets the role, IP address or name of the unit with the given MAC address, "
+                 "then checks with a discovery that it took them. Exit status 1 when it did not.",
+                 nullptr},
 };
 
 QString commandList()
 {
     QString text;
-    for (const CommandSpec &spec : commands)
-        text += u"  %1\n"_s.arg(QString::fromUtf16(spec.name));
+    for (const CommandEntry &entry : commands)
+        text += u"  %1\n"_s.arg(QString::fromUtf16(entry.name));
     return text;
 }
 
@@ -69,22 +69,22 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         options.helpText = usage();
         return options;
     }
-    const auto spec = std::find_if(commands.cbegin(), commands.cend(), [&](const CommandSpec &c) {
-        return name == QString::fromUtf16(c.name);
+    const auto entry = std::find_if(commands.cbegin(), commands.cend(), [&](const CommandEntry &e) {
+        return name == QString::fromUtf16(e.name);
     });
-    if (spec == commands.cend()) {
+    if (entry == commands.cend()) {
         options.error = u"unknown command \"%1\""_s.arg(name);
         return options;
     }
-    options.command = spec->command;
+    options.command = entry->command;
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf16(spec->summary));
+    parser.setApplicationDescription(QString::fromUtf16(entry->summary));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addOption({u"json"_s, u"One JSON object a line, for other programs."_s});
-    if (spec->file)
-        parser.addPositionalArgument(QString::fromUtf16(spec->file), u"The layout file."_s);
+    if (entry->file)
+        parser.addPositionalArgument(QString::fromUtf16(entry->file), u"The layout file."_s);
     switch (options.command) {
     case Command::Check:
         break;
@@ -129,13 +129,13 @@ CliOptions CliOptions::parse(const QStringList &arguments)
     }
     options.json = parser.isSet(u"json"_s);
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != (spec->file ? 1 : 0)) {
-        options.error = spec->file
-                            ? u"%1 takes one file, %2"_s.arg(name, QString::fromUtf16(spec->file))
+    if (positional.size() != (entry->file ? 1 : 0)) {
+        options.error = entry->file
+                            ? u"%1 takes one file, %2"_s.arg(name, QString::fromUtf16(entry->file))
                             : u"%1 takes no file"_s.arg(name);
         return options;
     }
-    if (spec->file)
+    if (entry->file)
         options.file = positional.first();
 
     const auto address = [&](const QString &option) -> std::optional<QString> {

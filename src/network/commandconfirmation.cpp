@@ -36,13 +36,13 @@ QString CommandConfirmation::askedText(Setting setting, const QString &asked)
     return {};
 }
 
-void CommandConfirmation::expect(const QByteArray &mac, const QString &unit, Setting setting,
-                                 const QString &asked)
+void CommandConfirmation::expect(const Expectation &expectation)
 {
     // A second command to the same unit and setting replaces the first.
-    m_pending.removeIf(
-        [&](const Pending &pending) { return pending.mac == mac && pending.setting == setting; });
-    m_pending.append({mac, unit, setting, asked});
+    m_pending.removeIf([&](const Expectation &pending) {
+        return pending.mac == expectation.mac && pending.setting == expectation.setting;
+    });
+    m_pending.append(expectation);
     m_deadline = m_clock.ticks() + qint64(waitSeconds) * TickClock::ticksPerSecond;
 }
 
@@ -55,7 +55,7 @@ void CommandConfirmation::managementDatagram(const QByteArray &datagram, const Q
         return;
     const QByteArray mac = DiscoveryReply::macBytes(reply->macAddress);
     for (qsizetype at = 0; at < m_pending.size();) {
-        const Pending &pending = m_pending.at(at);
+        const Expectation &pending = m_pending.at(at);
         if (pending.mac != mac) {
             ++at;
             continue;
@@ -89,7 +89,7 @@ void CommandConfirmation::Timer()
 {
     if (m_pending.isEmpty() || m_clock.ticks() < m_deadline)
         return;
-    for (const Pending &pending : std::as_const(m_pending)) {
+    for (const Expectation &pending : std::as_const(m_pending)) {
         QString finding = u"%1 was asked %2 and did not answer the discovery within %3 s."_s
                               .arg(pending.unit, askedText(pending.setting, pending.asked))
                               .arg(waitSeconds);

@@ -24,10 +24,20 @@ public:
 
     CommandConfirmation(const TickClock &clock, DialogProvider &dialogs, QObject *parent = nullptr);
 
-    // A command went out to the unit of MAC address `mac` (six bytes) and a discovery
-    // follows now. `unit` names it in the message; `asked` is the role ("M" or "S"), the
-    // dotted address or the name sent.
-    void expect(const QByteArray &mac, const QString &unit, Setting setting, const QString &asked);
+    // What the discovery after a command should show of one unit.
+    struct Expectation
+    {
+        // Six bytes.
+        QByteArray mac;
+        // How the message names the unit.
+        QString unit;
+        Setting setting;
+        // The role ("M" or "S"), the dotted address or the name sent.
+        QString asked;
+    };
+
+    // A command went out and a discovery follows now.
+    void expect(const Expectation &expectation);
     bool waiting() const { return !m_pending.isEmpty(); }
 
     // A datagram heard on the management socket, from `source`.
@@ -43,19 +53,11 @@ signals:
     void settled(const QStringList &findings);
 
 private:
-    struct Pending
-    {
-        QByteArray mac;
-        QString unit;
-        Setting setting;
-        QString asked;
-    };
-
     void reportIfDone();
 
     const TickClock &m_clock;
     DialogProvider &m_dialogs;
-    QList<Pending> m_pending;
+    QList<Expectation> m_pending;
     QStringList m_findings;
     qint64 m_deadline = 0;
 };

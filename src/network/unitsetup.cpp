@@ -32,8 +32,8 @@ UnitSetup::UnitSetup(DeviceLinks &links, DeviceTable &table, DeviceProtocol &pro
 {
 }
 
-UnitSetup::Expected UnitSetup::expected(int unit, CommandConfirmation::Setting setting,
-                                        const QString &asked) const
+CommandConfirmation::Expectation UnitSetup::expected(int unit, CommandConfirmation::Setting setting,
+                                                     const QString &asked) const
 {
     const QString name = m_table.selectedName(unit);
     const QString label = u"The %1 unit%2 (%3)"_s.arg(
@@ -42,12 +42,11 @@ UnitSetup::Expected UnitSetup::expected(int unit, CommandConfirmation::Setting s
     return {m_links.linkState().mac(unit), label, setting, asked};
 }
 
-void UnitSetup::discoverAndConfirm(const QList<Expected> &expectations)
+void UnitSetup::discoverAndConfirm(const QList<CommandConfirmation::Expectation> &expectations)
 {
     m_table.discover();
-    for (const Expected &expectation : expectations)
-        m_confirmation.expect(expectation.mac, expectation.unit, expectation.setting,
-                              expectation.asked);
+    for (const CommandConfirmation::Expectation &expectation : expectations)
+        m_confirmation.expect(expectation);
 }
 
 QByteArray UnitSetup::roleCommand(quint8 role)
@@ -172,7 +171,7 @@ void UnitSetup::ksetname(const QString &name)
     };
     if (m_links.fconnected(0)) {
         // Each message says what reached a unit; a send that failed has said why.
-        QList<Expected> expectations;
+        QList<CommandConfirmation::Expectation> expectations;
         if (m_links.macwrite(command, 0))
             expectations.append(nameAsked(0));
         if (m_links.fconnected(1)) {

@@ -85,16 +85,9 @@ signals:
 
 private:
     void sendRole(int unit, quint8 role, const QString &confirmation);
-    // What the discovery after a command should show of a unit.
-    struct Expected
-    {
-        QByteArray mac;
-        QString unit;
-        CommandConfirmation::Setting setting;
-        QString asked;
-    };
-    Expected expected(int unit, CommandConfirmation::Setting setting, const QString &asked) const;
-    void discoverAndConfirm(const QList<Expected> &expectations);
+    CommandConfirmation::Expectation expected(int unit, CommandConfirmation::Setting setting,
+                                              const QString &asked) const;
+    void discoverAndConfirm(const QList<CommandConfirmation::Expectation> &expectations);
 
     DeviceLinks &m_links;
     DeviceTable &m_table;

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int maxEntries = LayoutTransfer::maxNameEntries;
-constexpr int bitmapBytes = LayoutEncoder::bitmapSize;
 
 QByteArray eightCharacters(const QByteArray &name)
 {
@@ -98,8 +97,7 @@ bool WrittenLayout::rowMarked(int row, const QByteArray &bitmap) const
         track > LayoutEncoder::port2TrackOffset
             ? LayoutEncoder::port1BitmapBytes * 8 + (track - LayoutEncoder::port2TrackOffset - 1)
             : track - 1;
-    return bit / 8 < bitmapBytes && bit / 8 < bitmap.size() &&
-           (quint8(bitmap.at(bit / 8)) & (1u << (bit % 8))) != 0;
+    return bit / 8 < bitmap.size() && (quint8(bitmap.at(bit / 8)) & (1u << (bit % 8))) != 0;
 }
 
 QByteArray WrittenLayout::rowFlags(const QByteArray &bitmap) const

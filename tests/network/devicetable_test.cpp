@@ -304,8 +304,9 @@ TEST_F(DeviceTableTest, AUnitOffTheSubnetOfTheInterfaceInUseIsMarked)
         QString source;
         bool marked;
     };
-    const NetworkInterfaceList::Interface eth0{u"eth0"_s, QHostAddress(u"192.168.1.10"_s), 2, 24};
-    const NetworkInterfaceList::Interface unknownMask{u"usb0"_s, QHostAddress(u"10.0.0.1"_s), 3};
+    // Interfaces of no index: nothing is sent by them.
+    const NetworkInterfaceList::Interface eth0{u"eth0"_s, QHostAddress(u"192.168.1.10"_s), 0, 24};
+    const NetworkInterfaceList::Interface unknownMask{u"usb0"_s, QHostAddress(u"10.0.0.1"_s), 0};
     const QList<Case> cases{
         {"the default interface, on its subnet", std::nullopt, u"127.0.0.9"_s, false},
         {"the default interface, off its subnet", std::nullopt, u"10.1.2.3"_s, true},
@@ -313,16 +314,20 @@ TEST_F(DeviceTableTest, AUnitOffTheSubnetOfTheInterfaceInUseIsMarked)
         {"a chosen interface, off its subnet", eth0, u"192.168.2.5"_s, true},
         {"an interface whose mask is not known", unknownMask, u"172.16.0.1"_s, false},
     };
-    for (const Case &test : cases) {
+    // A row each, under its own MAC address: no discovery, so nothing is broadcast.
+    const DeviceListModel &list = table.list(0);
+    for (int row = 0; row < cases.size(); ++row) {
+        const Case &test = cases.at(row);
         links.setInterface(test.chosen);
-        table.discover();
-        table.Udpparse("*ZRdev,VK-2,build:1,Stage,1,mac:0050C2B4A001,M,1,port:0", test.source);
-        const DeviceListModel &list = table.list(0);
-        ASSERT_EQ(list.rowCount(), 1) << test.what;
-        const QModelIndex cell = list.index(0, DeviceListModel::IpAddress);
-        EXPECT_EQ(!list.note(0).isEmpty(), test.marked) << test.what;
+        table.Udpparse(u"*ZRdev,VK-2,build:1,Stage,1,mac:0050C2B4A0%1,M,1,port:0"_s
+                           .arg(row, 2, 10, QChar(u'0'))
+                           .toLatin1(),
+                       test.source);
+        ASSERT_EQ(list.rowCount(), row + 1) << test.what;
+        const QModelIndex cell = list.index(row, DeviceListModel::IpAddress);
+        EXPECT_EQ(!list.note(row).isEmpty(), test.marked) << test.what;
         EXPECT_EQ(cell.data(Qt::ForegroundRole).isValid(), test.marked) << test.what;
-        EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), list.note(0)) << test.what;
+        EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), list.note(row)) << test.what;
     }
 
     links.setInterface(eth0);

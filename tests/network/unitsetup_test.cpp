@@ -360,7 +360,8 @@ TEST_F(UnitSetupTest, ARoleIsConfirmedByTheListItComesBackInOrNamedWithWhatTheUn
 
     // As a unit that took the command and kept its role would answer.
     table.discover();
-    confirmation.expect(slaveMac, u"The slave unit"_s, CommandConfirmation::Setting::Role, u"M"_s);
+    confirmation.expect(
+        {slaveMac, u"The slave unit"_s, CommandConfirmation::Setting::Role, u"M"_s});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !confirmation.waiting(); }));
     EXPECT_EQ(dialogs.messages.last(),
               u"The slave unit was asked to become the master but reports itself as the slave."_s);
