@@ -181,7 +181,7 @@ Costs measureRows(int rows)
     StemLayout layout(config);
     TrackFormats formats(config);
     StemNameList names(config, u"cbstemname"_s, 0);
-    StemSlotChooser chooser(layout.table());
+    StemSlotChooser chooser(layout);
     StemEditor editor(layout, formats, names, chooser, dialogs);
     ZrListBox view;
     view.setModel(&layout.table());

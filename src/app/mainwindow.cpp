@@ -1,7 +1,9 @@
 #include "mainwindow.h"
 
 #include "configstore.h"
+#include "layoutdocument.h"
 #include "layoutfiles.h"
+#include "layouthistory.h"
 #include "mainwindowplacement.h"
 #include "namedgroupbox.h"
 #include "stemeditor.h"
@@ -10,6 +12,7 @@
 #include "stemslotchooser.h"
 #include "stemtablemodel.h"
 #include "trackformats.h"
+#include "tracksheet.h"
 #include "workspace.h"
 #include "zrcombobox.h"
 #include "zrkey.h"
@@ -19,19 +22,34 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -39,17 +57,39 @@ namespace {
 
 const auto windowName = u"main"_s;
 
-// The Edit commands act on whichever text field has the focus; the fields' own
-// slots carry the platform's standard behaviour.
-void editFocusedText(const char *slot)
+// The text field with the focus, the line of an editable list box included.
+QWidget *focusedTextField()
 {
     QWidget *focus = QApplication::focusWidget();
     if (auto *combo = qobject_cast<QComboBox *>(focus))
         focus = combo->lineEdit();
-    // A key or a table has no text to edit: the command does nothing there.
-    if (focus && focus->metaObject()->indexOfSlot(
-                     QMetaObject::normalizedSignature((slot + QByteArray("()")).constData())) >= 0)
-        QMetaObject::invokeMethod(focus, slot);
+    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) ||
+        qobject_cast<QPlainTextEdit *>(focus))
+        return focus;
+    return nullptr;
+}
+
+// The Edit commands act on whichever text field has the focus; the fields' own
+// slots carry the platform's standard behaviour. False when no field has the focus.
+bool editFocusedText(const char *slot)
+{
+    QWidget *field = focusedTextField();
+    if (!field)
+        return false;
+    QMetaObject::invokeMethod(field, slot);
+    return true;
+}
+
+// The first local file of a drop, when it is one the program can load.
+std::optional<QString> droppedLayoutFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return std::nullopt;
 }
 
 void deleteInFocusedText()
@@ -73,7 +113,9 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
 {
     StemEditor &editor = m_workspace.editor();
     setObjectName(windowName);
-    setWindowTitle(u"VAZero-Ruv/Ovi"_s);
+    // "[*]" is where the platform's mark of unsaved changes goes.
+    setWindowTitle(u"VAZero-Ruv/Ovi[*]"_s);
+    setAcceptDrops(true);
     setMinimumSize(64, 64);
     resize(defaultWidth, defaultHeight);
     buildMenus();
@@ -116,8 +158,13 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
             m_faults.guard([this](QString fileName) {
                 // A title takes "[*]" as the place of the modified mark; doubled, it
                 // shows as the file name has it.
-                setWindowTitle(u"ZUVudo  "_s + fileName.replace(u"[*]"_s, u"[*][*]"_s));
+                setWindowTitle(u"ZUVudo  "_s + fileName.replace(u"[*]"_s, u"[*][*]"_s) + u"[*]"_s);
             }));
+    LayoutHistory &history = m_workspace.layout().history();
+    connect(&history, &LayoutHistory::modifiedChanged, this,
+            [this](bool modified) { setWindowModified(modified); });
+    connect(&history, &LayoutHistory::stepsChanged, this, &MainWindow::showUndoState);
+    connect(qApp, &QApplication::focusChanged, this, &MainWindow::showUndoState);
     connect(&m_workspace.layout(), &StemLayout::cbop2Changed, this,
             m_faults.guard(this, &MainWindow::showEditorState));
 
@@ -137,9 +184,34 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildMenus()
 {
+    LayoutDocument &document = m_workspace.document();
     QMenu *fileMenu = menuBar()->addMenu(u"&File"_s);
     fileMenu->setObjectName(u"FileMenu"_s);
-    QAction *quit = fileMenu->addAction(u"&Quit"_s, this, &MainWindow::quitRequested);
+    const auto addFile = [this, fileMenu](const QString &caption, const QString &name,
+                                          QKeySequence::StandardKey key, auto command) {
+        QAction *action = fileMenu->addAction(caption, m_faults.guard(command));
+        action->setObjectName(name);
+        if (key != QKeySequence::UnknownKey)
+            action->setShortcut(key);
+        return action;
+    };
+    addFile(u"&Open…"_s, u"FileOpen"_s, QKeySequence::Open, [&document] { document.load(); });
+    addFile(u"&Save…"_s, u"FileSave"_s, QKeySequence::Save, [&document] { document.save(); });
+    m_recentMenu = fileMenu->addMenu(u"Open &Recent"_s);
+    m_recentMenu->setObjectName(u"FileOpenRecent"_s);
+    connect(m_recentMenu, &QMenu::aboutToShow, this,
+            m_faults.guard(this, &MainWindow::showRecentFiles));
+    showRecentFiles();
+    fileMenu->addSeparator();
+    addFile(u"&Print Track Sheet…"_s, u"FilePrint"_s, QKeySequence::Print,
+            [this] { printTrackSheet(); });
+    addFile(u"&Export…"_s, u"FileExport"_s, QKeySequence::UnknownKey,
+            [&document] { document.exportCsv(); });
+    fileMenu->addSeparator();
+    QAction *quit = fileMenu->addAction(u"&Quit"_s, this, m_faults.guard([this] {
+        if (m_workspace.document().mayQuit())
+            emit quitRequested();
+    }));
     quit->setObjectName(u"FileQuit"_s);
     // Some platforms bind no key to Quit; Ctrl+Q is Cmd+Q on a Mac.
     const QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
@@ -154,8 +226,18 @@ void MainWindow::buildMenus()
         action->setObjectName(name);
         if (key != QKeySequence::UnknownKey)
             action->setShortcut(key);
+        return action;
     };
-    addEdit(u"&Undo"_s, u"EditUndo"_s, QKeySequence::Undo, [] { editFocusedText("undo"); });
+    LayoutHistory &history = m_workspace.layout().history();
+    m_undo = addEdit(u"&Undo"_s, u"EditUndo"_s, QKeySequence::Undo, [&history] {
+        if (!editFocusedText("undo"))
+            history.undo();
+    });
+    m_redo = addEdit(u"&Redo"_s, u"EditRedo"_s, QKeySequence::UnknownKey, [&history] {
+        if (!editFocusedText("redo"))
+            history.redo();
+    });
+    m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     editMenu->addSeparator();
     addEdit(u"Cu&t"_s, u"EditCut"_s, QKeySequence::Cut, [] { editFocusedText("cut"); });
     addEdit(u"&Copy"_s, u"EditCopy"_s, QKeySequence::Copy, [] { editFocusedText("copy"); });
@@ -164,6 +246,7 @@ void MainWindow::buildMenus()
     editMenu->addSeparator();
     addEdit(u"Select &All"_s, u"EditSelectAll"_s, QKeySequence::SelectAll,
             [] { editFocusedText("selectAll"); });
+    showUndoState();
 
     QMenu *viewMenu = menuBar()->addMenu(u"view"_s);
     viewMenu->setObjectName(u"viewMenu"_s);
@@ -172,6 +255,64 @@ void MainWindow::buildMenus()
     m_viewCommPort->setObjectName(u"viewCommPort"_s);
     m_viewV2Cmds = viewMenu->addAction(u"V2 Cmds"_s, this, &MainWindow::trafficMonitorRequested);
     m_viewV2Cmds->setObjectName(u"viewV2Cmds"_s);
+}
+
+void MainWindow::showUndoState()
+{
+    if (!m_undo || !m_redo)
+        return;
+    // A text field with the focus takes the commands as its own.
+    if (focusedTextField()) {
+        m_undo->setText(u"&Undo"_s);
+        m_redo->setText(u"&Redo"_s);
+        m_undo->setEnabled(true);
+        m_redo->setEnabled(true);
+        return;
+    }
+    const LayoutHistory &history = m_workspace.layout().history();
+    m_undo->setText(history.canUndo() ? u"&Undo "_s + history.undoText() : u"&Undo"_s);
+    m_redo->setText(history.canRedo() ? u"&Redo "_s + history.redoText() : u"&Redo"_s);
+    m_undo->setEnabled(history.canUndo());
+    m_redo->setEnabled(history.canRedo());
+}
+
+void MainWindow::showRecentFiles()
+{
+    m_recentMenu->clear();
+    const QStringList paths = m_workspace.document().recentFiles();
+    for (qsizetype index = 0; index < paths.size(); ++index) {
+        const QString path = paths.at(index);
+        // Numbered for the keyboard; "&" in a name is shown, not taken as a mnemonic.
+        const QString caption = u"&%1 %2"_s.arg(index + 1).arg(
+            QString(QDir::toNativeSeparators(path)).replace(u'&', u"&&"_s));
+        m_recentMenu->addAction(caption, this, m_faults.guard([this, path] {
+            m_workspace.document().openRecent(path);
+        }));
+    }
+    m_recentMenu->setEnabled(!paths.isEmpty());
+}
+
+void MainWindow::printTrackSheet()
+{
+    delete m_trackSheetPreview;
+    m_trackSheetPreview = new QPrintPreviewDialog(this);
+    m_trackSheetPreview->setObjectName(u"trackSheetPreview"_s);
+    m_trackSheetPreview->setAttribute(Qt::WA_DeleteOnClose);
+    m_trackSheetPreview->setWindowTitle(u"Track Sheet"_s);
+    QPrinter *printer = m_trackSheetPreview->printer();
+    printer->setDocName(u"Track Sheet "_s + m_workspace.document().displayName());
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    connect(m_trackSheetPreview, &QPrintPreviewDialog::paintRequested, this,
+            m_faults.guard([this](QPrinter *target) {
+                const StemLayout &layout = m_workspace.layout();
+                TrackSheet(layout.table())
+                    .document(m_workspace.document().displayName(),
+                              QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat),
+                              layout.cbop2())
+                    ->print(target);
+            }));
+    m_trackSheetPreview->open();
 }
 
 QWidget *MainWindow::buildTopGroups()
@@ -210,16 +351,19 @@ QWidget *MainWindow::buildTopGroups()
     m_kclear = addButton(clear, u"All"_s, u"kclear"_s, QString());
     m_kclearSelected = addButton(clear, u"Selected"_s, u"BevelButton3"_s, QString());
     StemEditor &editor = m_workspace.editor();
-    connect(m_kclear, &QPushButton::clicked, &editor, m_faults.guard(&editor, &StemEditor::kclear));
+    LayoutDocument &document = m_workspace.document();
+    connect(m_kclear, &QPushButton::clicked, &document,
+            m_faults.guard(&document, &LayoutDocument::clearAll));
     connect(m_kclearSelected, &QPushButton::clicked, &editor,
             m_faults.guard(&editor, &StemEditor::clearSelected));
 
     QHBoxLayout *disk = addGroup(u"Disk"_s);
     m_kload = addButton(disk, u"Load"_s, u"kload"_s, u"Load layout from Disc"_s);
     m_ksave = addButton(disk, u"Save"_s, u"ksave"_s, u"Save layout to disc"_s);
-    LayoutFiles &files = m_workspace.layoutFiles();
-    connect(m_kload, &QPushButton::clicked, &files, m_faults.guard(&files, &LayoutFiles::kload));
-    connect(m_ksave, &QPushButton::clicked, &files, m_faults.guard(&files, &LayoutFiles::ksave));
+    connect(m_kload, &QPushButton::clicked, &document,
+            m_faults.guard(&document, &LayoutDocument::load));
+    connect(m_ksave, &QPushButton::clicked, &document,
+            m_faults.guard([&document] { document.save(); }));
 
     QHBoxLayout *commsTest = addGroup(u"Communcations Test "_s);
     m_kv2view = addButton(commsTest, u"view comms"_s, u"kv2view"_s, QString());
@@ -285,8 +429,8 @@ QWidget *MainWindow::buildTopGroups()
             m_faults.guard(this, &MainWindow::showVerdicts));
     connect(&transfer, &LayoutTransfer::runningChanged, m_kverify,
             [this](bool running) { m_kverify->setEnabled(!running); });
-    connect(m_kread, &QPushButton::clicked, &transfer,
-            m_faults.guard(&transfer, &LayoutTransfer::kread));
+    connect(m_kread, &QPushButton::clicked, &m_workspace,
+            m_faults.guard(&m_workspace, &Workspace::kread));
     connect(m_abort, &QPushButton::clicked, &transfer,
             m_faults.guard(&transfer, &LayoutTransfer::abort));
     connect(&transfer, &LayoutTransfer::ecountChanged, m_ecount,
@@ -320,7 +464,12 @@ QWidget *MainWindow::buildTopGroups()
             m_faults.guard(&verifier, &LayoutVerifier::setAfterWrite));
     connect(m_vk1x2, &QCheckBox::toggled, this, m_faults.guard(this, &MainWindow::vk1x2_Action));
     StemLayout &layout = m_workspace.layout();
-    connect(m_cbop2, &QCheckBox::toggled, &layout, m_faults.guard(&layout, &StemLayout::setCbop2));
+    connect(m_cbop2, &QCheckBox::toggled, &layout, m_faults.guard([&layout](bool on) {
+        layout.history().record([&layout, on] {
+            layout.setCbop2(on);
+            return on ? u"Two Protools On"_s : u"Two Protools Off"_s;
+        });
+    }));
 
     rowLayout->addStretch(1);
     return row;
@@ -423,6 +572,30 @@ void MainWindow::Event_Resized()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    bool mayQuit = false;
+    m_faults.run([this, &mayQuit] { mayQuit = m_workspace.document().mayQuit(); });
+    if (!mayQuit) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit quitRequested();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedLayoutFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const std::optional<QString> path = droppedLayoutFile(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    // Loaded once the drop is over, so that a question asked first does not hold up the
+    // program the file came from.
+    QTimer::singleShot(
+        0, this, m_faults.guard([this, file = *path] { m_workspace.document().openFile(file); }));
 }

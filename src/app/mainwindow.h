@@ -4,11 +4,13 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QPrintPreviewDialog>
 
 class FaultGuard;
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class StemPanel;
@@ -58,6 +60,11 @@ public:
     ZrKey &kcoms() { return *m_kcoms; }
     QAction &viewCommPort() { return *m_viewCommPort; }
     QAction &viewV2Cmds() { return *m_viewV2Cmds; }
+    // The track sheet's preview while it is open.
+    QPrintPreviewDialog *trackSheetPreview() const { return m_trackSheetPreview; }
+    // "Print Track Sheet…": the sheet in a preview, from which it goes to a printer or a
+    // PDF file.
+    void printTrackSheet();
 
     void Setwidths();
 
@@ -75,6 +82,8 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildMenus();
@@ -85,6 +94,10 @@ private:
     void showEditorState();
     void showErrorCount(int count);
     void showVerdicts(const QList<UnitVerdict> &verdicts);
+    // The Edit menu's Undo and Redo say what they would undo or redo in the table, or
+    // stand for the text field with the focus.
+    void showUndoState();
+    void showRecentFiles();
 
     Workspace &m_workspace;
     FaultGuard &m_faults;
@@ -110,5 +123,9 @@ private:
     ZrKey *m_kcoms = nullptr;
     QAction *m_viewCommPort = nullptr;
     QAction *m_viewV2Cmds = nullptr;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+    QMenu *m_recentMenu = nullptr;
+    QPointer<QPrintPreviewDialog> m_trackSheetPreview;
     bool m_opened = false;
 };

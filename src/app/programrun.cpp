@@ -10,12 +10,23 @@
 #include "timerheartbeat.h"
 #include "widgetdialogprovider.h"
 
+#include <QCommandLineParser>
+#include <QSessionManager>
 #include <QStandardPaths>
+#include <QTimer>
 
 int runProgram(int &argc, char **argv, const std::function<void(Application &)> &onStarted)
 {
     GuardedApplication qtApplication(argc, argv);
     qtApplication.setApplicationName(QStringLiteral("vk-layout"));
+    QCommandLineParser arguments;
+    arguments.setApplicationDescription(
+        QStringLiteral("Prepares stem layouts and loads them into VK-1, VK-2 and VE-3 units."));
+    arguments.addHelpOption();
+    arguments.addPositionalArgument(QStringLiteral("file"),
+                                    QStringLiteral("A layout file (.zrt) to open."),
+                                    QStringLiteral("[file]"));
+    arguments.process(qtApplication);
 
     ConfigStore config;
     WidgetDialogProvider dialogs;
@@ -37,12 +48,28 @@ int runProgram(int &argc, char **argv, const std::function<void(Application &)> 
     QObject::connect(
         &application, &Application::quitRequested, &qtApplication,
         [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // A logout asks about unsaved changes as Quit does, where the session lets it ask.
+    QObject::connect(&qtApplication, &QGuiApplication::commitDataRequest, &application,
+                     [&application](QSessionManager &session) {
+                         if (!session.allowsInteraction())
+                             return;
+                         if (!application.workspace().document().mayQuit())
+                             session.cancel();
+                         session.release();
+                     });
     if (onStarted)
         QObject::connect(&application, &Application::started, &application,
                          [&application, onStarted] { onStarted(application); });
 
     application.start();
     dialogs.setParentWindow(&application.main());
+    if (const QStringList files = arguments.positionalArguments(); !files.isEmpty()) {
+        QTimer::singleShot(
+            0, &application,
+            application.workspace().faults().guard([&application, file = files.constFirst()] {
+                application.workspace().document().openFile(file);
+            }));
+    }
     const int status = qtApplication.exec();
     qtApplication.setFaultGuard(nullptr);
     return status;

@@ -39,6 +39,8 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
                     m_readBack.parsevk2(message);
             });
     connect(&m_transfer, &LayoutTransfer::finished, this, [this](bool completed) {
+        if (m_transfer.purpose() == LayoutTransfer::Purpose::Read)
+            m_layout.history().endStep(u"Read from Units"_s);
         if (completed && m_transfer.purpose() == LayoutTransfer::Purpose::Write &&
             m_verifier.afterWrite())
             m_verifier.kverify();
@@ -113,6 +115,16 @@ void Workspace::openCommunications()
     m_links.openManagement();
     m_interfaceMenu.showDefaultAddress();
     emit communicationsOpened();
+}
+
+void Workspace::kread()
+{
+    LayoutHistory &history = m_layout.history();
+    history.beginStep();
+    m_transfer.kread();
+    // Refused: no step. Otherwise the step ends with the read.
+    if (!m_transfer.running())
+        history.endStep({});
 }
 
 void Workspace::sendConnectionTest()

@@ -6,6 +6,7 @@
 #include "devicetable.h"
 #include "faultguard.h"
 #include "interfacemenu.h"
+#include "layoutdocument.h"
 #include "layoutfiles.h"
 #include "layoutreadback.h"
 #include "layouttransfer.h"
@@ -65,6 +66,8 @@ public:
     // "Write": the layout to the selected units, or over the serial port when one is
     // open.
     void kwrite() { m_transfer.kwrite(m_serial.serialopen()); }
+    // "Read": the units' layout into the table, one step of its history.
+    void kread();
     // "Verify": the selected units' layouts against the table.
     void kverify() { m_verifier.kverify(); }
 
@@ -81,6 +84,7 @@ public:
     StemSlotChooser &slotChooser() { return m_slotChooser; }
     StemEditor &editor() { return m_editor; }
     LayoutFiles &layoutFiles() { return m_layoutFiles; }
+    LayoutDocument &document() { return m_document; }
 
     TrafficMonitor &trafficMonitor() { return m_trafficMonitor; }
     ReplyWaits &replyWaits() { return m_replyWaits; }
@@ -111,9 +115,11 @@ private:
     StemLayout m_layout{m_config};
     TrackFormats m_formats{m_config};
     StemNameList m_stemNames;
-    StemSlotChooser m_slotChooser{m_layout.table()};
+    StemSlotChooser m_slotChooser{m_layout};
     StemEditor m_editor{m_layout, m_formats, m_stemNames, m_slotChooser, m_platform.dialogs};
     LayoutFiles m_layoutFiles{m_layout, m_config, m_platform.dialogs, m_platform.documentsFolder};
+    LayoutDocument m_document{m_layout, m_layoutFiles,      m_editor,
+                              m_config, m_platform.dialogs, m_platform.documentsFolder};
     TrafficMonitor m_trafficMonitor;
     ReplyWaits m_replyWaits;
     V2Serial m_serial{m_platform.serialPorts, m_config, m_platform.dialogs, m_faults};

@@ -90,21 +90,26 @@ QStringList LayoutFiles::layoutLines(const StemTableModel &table, bool twoProtoo
     return lines;
 }
 
-void LayoutFiles::ksave()
+bool LayoutFiles::ksave()
 {
     const QString path = saveaszrtfile(u"VK-2_layout.zrt"_s);
     if (path.isEmpty())
-        return;
+        return false;
     QByteArray content;
     for (const QString &line : layoutLines(m_layout.table(), m_layout.cbop2()))
         content += line.toUtf8() + '\n';
 
     // Written beside the old file and renamed over it, so a failed save keeps it.
     const QString failure = wholefile::write(path, content);
-    if (failure.isEmpty())
-        return;
-    m_dialogs.showMessage(
-        u"The layout could not be saved to %1: %2"_s.arg(QFileInfo(path).fileName(), failure));
+    if (!failure.isEmpty()) {
+        m_dialogs.showMessage(
+            u"The layout could not be saved to %1: %2"_s.arg(QFileInfo(path).fileName(), failure));
+        return false;
+    }
+    m_documentPath = path;
+    m_layout.history().markUnmodified();
+    emit fileUsed(path);
+    return true;
 }
 
 void LayoutFiles::removeInterruptedSaves()
@@ -144,19 +149,31 @@ bool LayoutFiles::readLayout(const QString &content, StemTableModel &table)
 
 void LayoutFiles::kload()
 {
-    const QString path = openzrtfile(u"format.zrt"_s);
+    loadFile(openzrtfile(u"format.zrt"_s));
+}
+
+bool LayoutFiles::loadFile(const QString &path)
+{
     if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_dialogs.showMessage(u"The layout could not be read from %1: %2"_s.arg(
             QFileInfo(path).fileName(), file.errorString()));
-        return;
+        return false;
     }
     const QString content = QString::fromUtf8(file.readAll());
 
-    m_layout.table().removeAllRows();
-    emit loaded(QFileInfo(path).fileName());
-    if (readLayout(content, m_layout.table()))
-        m_layout.setCbop2(true);
+    const QString fileName = QFileInfo(path).fileName();
+    m_layout.history().record([&] {
+        m_layout.table().removeAllRows();
+        emit loaded(fileName);
+        if (readLayout(content, m_layout.table()))
+            m_layout.setCbop2(true);
+        return u"Load "_s + fileName;
+    });
+    m_documentPath = QFileInfo(path).absoluteFilePath();
+    m_layout.history().markUnmodified();
+    emit fileUsed(m_documentPath);
+    return true;
 }

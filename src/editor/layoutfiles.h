@@ -26,8 +26,15 @@ public:
     QString saveaszrtfile(const QString &name);
     QString openzrtfile(const QString &name);
 
-    void ksave();
+    // "Save": true once the layout is in the chosen file.
+    bool ksave();
+    // "Load": the open dialog, then loadFile().
     void kload();
+    // Loads the layout file at `path` as "Load" does once its dialog has chosen it;
+    // false when there is no such file or it cannot be read.
+    bool loadFile(const QString &path);
+    // The file the layout was last loaded from or saved to; empty before either.
+    QString documentPath() const { return m_documentPath; }
     // Removes what saves cut short left beside layout files: in the documents folder
     // and in the folder of the last layout file saved or loaded.
     void removeInterruptedSaves();
@@ -41,10 +48,13 @@ public:
 signals:
     // A layout was loaded from the file with this name.
     void loaded(const QString &fileName);
+    // The layout was loaded from, or saved to, the file at this full path.
+    void fileUsed(const QString &path);
 
 private:
     StemLayout &m_layout;
     ConfigStore &m_config;
     DialogProvider &m_dialogs;
     QString m_documentsFolder;
+    QString m_documentPath;
 };

@@ -75,13 +75,16 @@ bool StemEditor::Checkstemname()
 
 void StemEditor::kadd()
 {
-    if (!Checkstemname())
-        return;
-    const int row = m_table.appendRow();
-    const QString slot = u"Stem "_s + QString::number(row + 1);
-    m_table.setCell(row, StemTableModel::t_vk1, slot);
-    m_table.setCell(row, StemTableModel::t_vk2, slot);
-    Updatestem(row);
+    m_layout.history().record([this] {
+        if (!Checkstemname())
+            return QString();
+        const int row = m_table.appendRow();
+        const QString slot = u"Stem "_s + QString::number(row + 1);
+        m_table.setCell(row, StemTableModel::t_vk1, slot);
+        m_table.setCell(row, StemTableModel::t_vk2, slot);
+        Updatestem(row);
+        return u"Add "_s + m_table.cell(row, StemTableModel::t_name);
+    });
 }
 
 void StemEditor::Updatestem(int row)
@@ -169,27 +172,46 @@ std::optional<int> StemEditor::takeSelectedStem(const QString &noSelectionMessag
 
 void StemEditor::updlist()
 {
-    if (const std::optional<int> stemRow = takeSelectedStem(u"Select Stem to update"_s))
+    m_layout.history().record([this] {
+        const std::optional<int> stemRow = takeSelectedStem(u"Select Stem to update"_s);
+        if (!stemRow)
+            return QString();
         Updatestem(*stemRow);
+        return u"Update "_s + m_table.cell(*stemRow, StemTableModel::t_name);
+    });
 }
 
 void StemEditor::deletecurrentstem()
 {
-    if (const std::optional<int> stemRow = takeSelectedStem(u"Select Stem to delete"_s))
+    m_layout.history().record([this] {
+        const std::optional<int> stemRow = takeSelectedStem(u"Select Stem to delete"_s);
+        if (!stemRow)
+            return QString();
+        const QString name = m_table.cell(*stemRow, StemTableModel::t_name);
         m_table.removeRowAt(*stemRow);
+        return u"Delete "_s + name;
+    });
 }
 
 void StemEditor::kclear()
 {
-    m_table.removeAllRows();
-    m_layout.setCbop2(false);
+    m_layout.history().record([this] {
+        m_table.removeAllRows();
+        m_layout.setCbop2(false);
+        return u"Clear All"_s;
+    });
 }
 
 void StemEditor::clearSelected()
 {
-    const int selected = selectedRow();
-    if (selected >= 0)
+    m_layout.history().record([this] {
+        const int selected = selectedRow();
+        if (selected < 0)
+            return QString();
+        const QString name = m_table.cell(selected, StemTableModel::t_name);
         m_table.removeRowAt(selected);
+        return u"Clear "_s + name;
+    });
 }
 
 void StemEditor::kstemname_add1()
@@ -204,6 +226,24 @@ void StemEditor::kstemname_del1()
 }
 
 void StemEditor::lbstem_CellClick(int row, int column)
+{
+    m_layout.history().record([this, row, column] {
+        clickCell(row, column);
+        const QString name = m_table.cell(m_table.stemRowOf(row), StemTableModel::t_name);
+        switch (column) {
+        case StemTableModel::t_port:
+            return u"Move %1 to %2"_s.arg(name, m_table.cell(row, StemTableModel::t_port));
+        case StemTableModel::t_ssafe:
+            return u"Safe Mark of %1"_s.arg(m_table.cell(row, StemTableModel::t_name));
+        case StemTableModel::t_pmast:
+            return u"Print Master Mark of %1"_s.arg(m_table.cell(row, StemTableModel::t_name));
+        default:
+            return u"Edit %1"_s.arg(name);
+        }
+    });
+}
+
+void StemEditor::clickCell(int row, int column)
 {
     selectRow(row);
     Readstem(row);

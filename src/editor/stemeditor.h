@@ -60,6 +60,7 @@ signals:
     void changed();
 
 private:
+    void clickCell(int row, int column);
     void removeContinuationRows(int stemRow);
     void numberTracks(const QStringList &ports);
     // The selected row's stem without its continuation rows; a message when none is.

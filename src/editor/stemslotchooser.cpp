@@ -1,11 +1,12 @@
 #include "stemslotchooser.h"
 
+#include "stemlayout.h"
 #include "stemtablemodel.h"
 
 using namespace Qt::StringLiterals;
 
-StemSlotChooser::StemSlotChooser(StemTableModel &table, QObject *parent)
-    : QObject(parent), m_table(table)
+StemSlotChooser::StemSlotChooser(StemLayout &layout, QObject *parent)
+    : QObject(parent), m_layout(layout), m_table(layout.table())
 {
 }
 
@@ -52,10 +53,14 @@ void StemSlotChooser::kset()
 {
     // The dialog does not block the table: its row may have gone in the meantime.
     if (m_row < m_table.rowCount()) {
-        const QString slot = m_entries.value(m_selected);
-        m_table.setCell(m_row, m_column, slot);
-        if (m_column == StemTableModel::t_vk1)
-            m_table.setCell(m_row, StemTableModel::t_vk2, slot);
+        m_layout.history().record([this] {
+            const QString slot = m_entries.value(m_selected);
+            m_table.setCell(m_row, m_column, slot);
+            if (m_column == StemTableModel::t_vk1)
+                m_table.setCell(m_row, StemTableModel::t_vk2, slot);
+            const QString name = m_table.cell(m_row, StemTableModel::t_name);
+            return slot.isEmpty() ? u"Unlink %1"_s.arg(name) : u"Link %1 to %2"_s.arg(name, slot);
+        });
     }
     emit closeRequested();
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 
+class StemLayout;
 class StemTableModel;
 
 // The choice behind the "Link To" dialog: which stem slot a row takes on unit #1 or
@@ -16,7 +17,7 @@ class StemSlotChooser final : public QObject
 public:
     static constexpr int slotCount = 16;
 
-    explicit StemSlotChooser(StemTableModel &table, QObject *parent = nullptr);
+    explicit StemSlotChooser(StemLayout &layout, QObject *parent = nullptr);
 
     // Prepares the choice for one VK cell and asks for the dialog to be shown.
     void Settype(const QString &text, int column, int row);
@@ -41,6 +42,7 @@ signals:
 private:
     void buildstem(const QString &current);
 
+    StemLayout &m_layout;
     StemTableModel &m_table;
     QString m_title;
     QStringList m_entries;

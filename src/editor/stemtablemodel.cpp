@@ -226,6 +226,13 @@ void StemTableModel::removeAllRows()
     endResetModel();
 }
 
+void StemTableModel::setRows(std::vector<Row> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
 QString StemTableModel::getrow(int row) const
 {
     const Row &source = rowAt(row);

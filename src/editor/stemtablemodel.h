@@ -37,6 +37,15 @@ public:
     // The most characters of a cell that a view is given to show.
     static constexpr int maxShownLength = 256;
 
+    // One row's cells, the hidden one included, and which of the visible ones are bold.
+    struct Row
+    {
+        std::array<QString, visibleColumnCount + 1> cells;
+        std::bitset<visibleColumnCount> bold;
+
+        friend bool operator==(const Row &, const Row &) = default;
+    };
+
     explicit StemTableModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -93,13 +102,11 @@ public:
     // The width list of the table's columns for the two width switches.
     static QString columnWidths(bool showAll, bool vk1x2);
 
-private:
-    struct Row
-    {
-        std::array<QString, visibleColumnCount + 1> cells;
-        std::bitset<visibleColumnCount> bold;
-    };
+    // Every row at once, to keep and to put back whole.
+    const std::vector<Row> &rows() const { return m_rows; }
+    void setRows(std::vector<Row> rows);
 
+private:
     static Row rowFromText(QStringView text);
     void announceChanged(int firstRow, int lastRow, int column);
     const Row &rowAt(int row) const;

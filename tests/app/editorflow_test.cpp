@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -361,7 +362,7 @@ TEST_F(EditorFlowTest, ASavedLayoutLoadsIntoAFreshWindowCellForCell)
     EXPECT_EQ(rows(fresh), rows(world));
     EXPECT_EQ(fresh.workspace().stemTable().rowCount(), 4);
     EXPECT_TRUE(other.cbop2().isChecked());
-    EXPECT_EQ(other.windowTitle(), u"ZUVudo  session.zrt"_s);
+    EXPECT_EQ(other.windowHandle()->title(), u"ZUVudo  session.zrt"_s);
 }
 
 TEST_F(EditorFlowTest, FormatsNamesAndTheLastChoiceComeBackAtTheNextStart)

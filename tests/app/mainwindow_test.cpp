@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -43,7 +44,7 @@ TEST(MainWindow, FirstStartShowsTheMessageAndDefaults)
     MainWindow &window = world.start();
 
     EXPECT_EQ(world.dialogs.messages, QStringList{u"config file missing"_s});
-    EXPECT_EQ(window.windowTitle(), u"VAZero-Ruv/Ovi"_s);
+    EXPECT_EQ(window.windowHandle()->title(), u"VAZero-Ruv/Ovi"_s);
     EXPECT_EQ(window.focusWidget(), &window.panel().cbstemname());
     EXPECT_EQ(window.size(), QSize(1201, 421));
     EXPECT_EQ(window.minimumSize(), QSize(64, 64));
@@ -233,7 +234,7 @@ TEST(MainWindow, HeadingClicksLeaveTheRowOrder)
     EXPECT_EQ(table.cell(2, StemTableModel::t_name), u"Fx"_s);
 }
 
-TEST(MainWindow, HasTheThreeMenusWithStandardShortcuts)
+TEST(MainWindow, HasTheThreeMenusWithTheirItemsInOrderAndStandardShortcuts)
 {
     TestWorld world;
     MainWindow &window = world.start();
@@ -242,6 +243,19 @@ TEST(MainWindow, HasTheThreeMenusWithStandardShortcuts)
     for (QAction *menu : window.menuBar()->actions())
         menus.append(menu->text());
     EXPECT_EQ(menus, (QStringList{u"&File"_s, u"&Edit"_s, u"view"_s}));
+    // The specified items keep their order; the document's items come around them.
+    const auto captions = [&window](const QString &menu) {
+        QStringList texts;
+        for (QAction *item : window.findChild<QMenu *>(menu)->actions())
+            texts.append(item->isSeparator() ? u"-"_s : item->text());
+        return texts;
+    };
+    EXPECT_EQ(captions(u"FileMenu"_s),
+              (QStringList{u"&Open…"_s, u"&Save…"_s, u"Open &Recent"_s, u"-"_s,
+                           u"&Print Track Sheet…"_s, u"&Export…"_s, u"-"_s, u"&Quit"_s}));
+    EXPECT_EQ(captions(u"EditMenu"_s),
+              (QStringList{u"&Undo"_s, u"&Redo"_s, u"-"_s, u"Cu&t"_s, u"&Copy"_s, u"&Paste"_s,
+                           u"&Delete"_s, u"-"_s, u"Select &All"_s}));
 
     const struct
     {
@@ -249,8 +263,13 @@ TEST(MainWindow, HasTheThreeMenusWithStandardShortcuts)
         QString caption;
         QKeySequence shortcut;
     } items[] = {
+        {u"FileOpen"_s, u"&Open…"_s, QKeySequence(u"Ctrl+O"_s)},
+        {u"FileSave"_s, u"&Save…"_s, QKeySequence(u"Ctrl+S"_s)},
+        {u"FilePrint"_s, u"&Print Track Sheet…"_s, QKeySequence(u"Ctrl+P"_s)},
+        {u"FileExport"_s, u"&Export…"_s, QKeySequence()},
         {u"FileQuit"_s, u"&Quit"_s, QKeySequence(u"Ctrl+Q"_s)},
         {u"EditUndo"_s, u"&Undo"_s, QKeySequence(QKeySequence::Undo)},
+        {u"EditRedo"_s, u"&Redo"_s, QKeySequence(u"Ctrl+Shift+Z"_s)},
         {u"EditCut"_s, u"Cu&t"_s, QKeySequence(QKeySequence::Cut)},
         {u"EditCopy"_s, u"&Copy"_s, QKeySequence(QKeySequence::Copy)},
         {u"EditPaste"_s, u"&Paste"_s, QKeySequence(QKeySequence::Paste)},

@@ -39,6 +39,6 @@ protected:
     QAbstractItemModelTester tester{&table, QAbstractItemModelTester::FailureReportingMode::Fatal};
     TrackFormats formats{config};
     StemNameList names{config, QStringLiteral("cbstemname"), 0};
-    StemSlotChooser chooser{table};
+    StemSlotChooser chooser{layout};
     StemEditor editor{layout, formats, names, chooser, dialogs};
 };

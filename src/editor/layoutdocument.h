@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class ConfigStore;
+class DialogProvider;
+class LayoutFiles;
+class StemEditor;
+class StemLayout;
+
+// The layout as a document: its file, whether it holds unsaved changes, and the
+// question before an action would throw them away; the files used lately; the export
+// of its track sheet.
+class LayoutDocument final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LayoutDocument)
+
+public:
+    static constexpr int recentLimit = 8;
+
+    LayoutDocument(StemLayout &layout, LayoutFiles &files, StemEditor &editor, ConfigStore &config,
+                   DialogProvider &dialogs, QString documentsFolder, QObject *parent = nullptr);
+
+    // The file's name, or "Untitled" before the layout was loaded or saved.
+    QString displayName() const;
+    bool modified() const;
+
+    // With unsaved changes, asks whether to save them before `doing` (as "quitting");
+    // true when the action may go on: nothing was unsaved, the user discarded the
+    // changes, or the save went through.
+    bool saveChangesBefore(const QString &doing);
+
+    // "Load", "Save" and "All", the first and last asking before changes are lost.
+    void load();
+    bool save();
+    void clearAll();
+    bool mayQuit();
+    // A file named on the command line, dropped on the window or chosen from the recent
+    // files, loaded as "Load" would load it.
+    void openFile(const QString &path);
+
+    // The layout files loaded or saved lately, the last one first.
+    QStringList recentFiles() const;
+    // A file that has gone is named in a message and leaves the list.
+    void openRecent(const QString &path);
+
+    // The track sheet as CSV, to a file the user chooses; true once written.
+    bool exportCsv();
+
+signals:
+    void recentFilesChanged();
+
+private:
+    void remember(const QString &path);
+    void storeRecentFiles(const QStringList &paths);
+
+    StemLayout &m_layout;
+    LayoutFiles &m_files;
+    StemEditor &m_editor;
+    ConfigStore &m_config;
+    DialogProvider &m_dialogs;
+    QString m_documentsFolder;
+};

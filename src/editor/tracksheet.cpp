@@ -1,0 +1,212 @@
+#include "tracksheet.h"
+
+#include "numbertext.h"
+#include "stemtablemodel.h"
+#include "wholefile.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int tracksPerRow = 16;
+// A name a file made endless would otherwise run over a whole page.
+constexpr int maxPrintedLength = 64;
+
+// The entries of a channel list as the editor counts them: an empty entry between two
+// commas is one, a trailing comma adds none.
+QList<QStringView> channelNames(QStringView list)
+{
+    if (list.isEmpty())
+        return {};
+    QList<QStringView> names = list.split(u',');
+    if (list.endsWith(u','))
+        names.removeLast();
+    return names;
+}
+
+QString printed(const QString &text)
+{
+    return text.size() <= maxPrintedLength ? text : text.left(maxPrintedLength - 1) + u'…';
+}
+
+QByteArray csvField(const QString &text)
+{
+    QByteArray field = text.toUtf8();
+    if (!field.contains(',') && !field.contains('"') && !field.contains('\r') &&
+        !field.contains('\n'))
+        return field;
+    field.replace('"', "\"\"");
+    return '"' + field + '"';
+}
+
+QStringList sheetHeadings()
+{
+    return {u"Track"_s, u"Stem"_s,         u"Track Name"_s, u"Format"_s,
+            u"Safe"_s,  u"Print Master"_s, u"VK #1"_s,      u"VK #2"_s};
+}
+
+QStringList sheetCells(const TrackSheet::Track &track)
+{
+    return {track.number,
+            track.stem,
+            track.trackName,
+            track.format,
+            track.safe ? u"S.Safe"_s : QString(),
+            track.printMaster ? u"PM"_s : QString(),
+            track.slot1,
+            track.slot2};
+}
+
+} // namespace
+
+TrackSheet::TrackSheet(const StemTableModel &table)
+{
+    m_ports = {StemTableModel::port1(), StemTableModel::port2()};
+    for (int row = 0; row < table.rowCount(); ++row)
+        addRow(table, row);
+    // Sorted by port, each port in table order.
+    std::stable_sort(m_tracks.begin(), m_tracks.end(), [this](const Track &a, const Track &b) {
+        return m_ports.indexOf(a.port) < m_ports.indexOf(b.port);
+    });
+    m_ports.removeIf([this](const QString &port) {
+        return std::none_of(m_tracks.cbegin(), m_tracks.cend(),
+                            [&port](const Track &track) { return track.port == port; });
+    });
+}
+
+void TrackSheet::addRow(const StemTableModel &table, int row)
+{
+    QString port = table.cell(row, StemTableModel::t_port).trimmed();
+    if (port.isEmpty())
+        return;
+    for (const QString &known : {StemTableModel::port1(), StemTableModel::port2()}) {
+        if (table.isOnPort(row, known))
+            port = known;
+    }
+    if (!m_ports.contains(port))
+        m_ports.append(port);
+
+    const int stemRow = table.stemRowOf(row);
+    const QList<QStringView> names =
+        channelNames(table.cellView(stemRow, StemTableModel::t_tracks));
+    const qsizetype firstName = qsizetype(row - stemRow) * tracksPerRow;
+    const int count = std::clamp(
+        numbertext::numericValue(table.cellView(row, StemTableModel::t_len)), 0, tracksPerRow);
+    bool numbered = false;
+    const qint64 start = table.cell(row, StemTableModel::t_start).trimmed().toLongLong(&numbered);
+    for (int track = 0; track < count; ++track) {
+        const qsizetype name = firstName + track;
+        m_tracks.append({port, numbered ? QString::number(start + track) : QString(),
+                         table.cell(stemRow, StemTableModel::t_name),
+                         name < names.size() ? names.at(name).toString() : QString(),
+                         table.cell(stemRow, StemTableModel::t_format),
+                         !table.cellView(row, StemTableModel::t_ssafe).isEmpty(),
+                         !table.cellView(row, StemTableModel::t_pmast).isEmpty(),
+                         table.cell(stemRow, StemTableModel::t_vk1),
+                         table.cell(stemRow, StemTableModel::t_vk2)});
+    }
+}
+
+QStringList TrackSheet::csvHeadings()
+{
+    return QStringList{u"Port"_s} + sheetHeadings();
+}
+
+QByteArray TrackSheet::csv() const
+{
+    const auto line = [](const QStringList &fields) {
+        QByteArrayList quoted;
+        for (const QString &field : fields)
+            quoted.append(csvField(field));
+        return quoted.join(',') + "\r\n";
+    };
+    QByteArray text = line(csvHeadings());
+    for (const Track &track : m_tracks)
+        text += line(QStringList{track.port} + sheetCells(track));
+    return text;
+}
+
+std::unique_ptr<QTextDocument> TrackSheet::document(const QString &fileName, const QString &date,
+                                                    bool twoProtools) const
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentMargin(0);
+    QTextCursor cursor(document.get());
+
+    QTextCharFormat titleFormat;
+    titleFormat.setFontPointSize(16);
+    titleFormat.setFontWeight(QFont::Bold);
+    QTextCharFormat plainFormat;
+    plainFormat.setFontPointSize(10);
+    QTextCharFormat headingFormat = plainFormat;
+    headingFormat.setFontWeight(QFont::Bold);
+
+    cursor.insertText(u"Track Sheet: "_s + printed(fileName), titleFormat);
+    cursor.insertBlock();
+    cursor.insertText(date, plainFormat);
+    cursor.insertBlock();
+    cursor.insertText(u"Two Protools: "_s + (twoProtools ? u"on"_s : u"off"_s), plainFormat);
+
+    const QStringList headings = sheetHeadings();
+    for (const QString &port : m_ports) {
+        QTextBlockFormat portBlock;
+        portBlock.setTopMargin(12);
+        portBlock.setBottomMargin(4);
+        if (port != m_ports.constFirst())
+            portBlock.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor.insertBlock(portBlock);
+        QTextCharFormat portFormat = titleFormat;
+        portFormat.setFontPointSize(13);
+        cursor.insertText(printed(port), portFormat);
+
+        QList<const Track *> rows;
+        for (const Track &track : m_tracks) {
+            if (track.port == port)
+                rows.append(&track);
+        }
+        QTextTableFormat tableFormat;
+        tableFormat.setHeaderRowCount(1);
+        tableFormat.setCellPadding(2);
+        tableFormat.setCellSpacing(0);
+        tableFormat.setBorderCollapse(true);
+        tableFormat.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        QTextTable *table =
+            cursor.insertTable(int(rows.size()) + 1, int(headings.size()), tableFormat);
+        for (int column = 0; column < headings.size(); ++column)
+            table->cellAt(0, column).firstCursorPosition().insertText(headings.at(column),
+                                                                      headingFormat);
+        for (int row = 0; row < rows.size(); ++row) {
+            const QStringList cells = sheetCells(*rows.at(row));
+            for (int column = 0; column < cells.size(); ++column)
+                table->cellAt(row + 1, column)
+                    .firstCursorPosition()
+                    .insertText(printed(cells.at(column)), plainFormat);
+        }
+        cursor.movePosition(QTextCursor::End);
+    }
+    return document;
+}
+
+QString TrackSheet::writePdf(const QString &path, const QString &fileName, const QString &date,
+                             bool twoProtools) const
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        writer.setTitle(u"Track Sheet: "_s + fileName);
+        document(fileName, date, twoProtools)->print(&writer);
+    }
+    return wholefile::write(path, pdf.data());
+}

@@ -1,0 +1,218 @@
+#include "mainwindow.h"
+#include "stempanel.h"
+#include "stemtablemodel.h"
+#include "testworld.h"
+#include "zrcombobox.h"
+#include "zrkey.h"
+#include "zrlistbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The main window as the holder of a document: its title, the questions before
+// changes are lost, undo and redo, the files it opens.
+class DocumentWindowTest : public ::testing::Test
+{
+protected:
+    DocumentWindowTest() { EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)); }
+
+    StemTableModel &table() { return world.workspace().stemTable(); }
+    QString title() { return window.windowHandle()->title(); }
+    QAction &action(const QString &name) { return *window.findChild<QAction *>(name); }
+    QString pathOf(const QString &name) const
+    {
+        return QDir(world.documents.path()).filePath(name);
+    }
+
+    void addStem(const QString &text)
+    {
+        QLineEdit *field = window.panel().cbstemname().lineEdit();
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QWidget &stereo = window.panel().fmt(1);
+        QTest::mouseClick(&stereo, Qt::LeftButton);
+        QTest::mouseClick(&window.panel().kadd(), Qt::LeftButton);
+    }
+
+    void writeLayout(const QString &name, const QByteArray &rowName) const
+    {
+        QFile file(pathOf(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Stem]\nStem\t" + rowName +
+                   "\tStem 1\tStem 1\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1\t\n");
+    }
+
+    TestWorld world;
+    MainWindow &window = world.start();
+};
+
+TEST_F(DocumentWindowTest, TheTitleCarriesTheModifiedMarkOnlyWhileTheTableDiffersFromItsFile)
+{
+    EXPECT_EQ(title(), u"VAZero-Ruv/Ovi"_s);
+    EXPECT_FALSE(window.isWindowModified());
+    addStem(u"Dx, Dialogue"_s);
+    EXPECT_EQ(title(), u"VAZero-Ruv/Ovi*"_s);
+
+    world.dialogs.fileAnswers = {pathOf(u"mix.zrt"_s)};
+    QTest::mouseClick(&window.ksave(), Qt::LeftButton);
+    EXPECT_EQ(title(), u"VAZero-Ruv/Ovi"_s);
+
+    writeLayout(u"other.zrt"_s, "Ot");
+    world.dialogs.fileAnswers = {pathOf(u"other.zrt"_s)};
+    QTest::mouseClick(&window.kload(), Qt::LeftButton);
+    EXPECT_EQ(title(), u"ZUVudo  other.zrt"_s);
+    window.lbstem().setFocus();
+    QTest::keyClick(&window.lbstem(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(title(), u"ZUVudo  other.zrt*"_s);
+    EXPECT_EQ(table().cell(0, StemTableModel::t_name), u"Dx"_s);
+}
+
+TEST_F(DocumentWindowTest, UndoAndRedoActOnTheTableUnlessATextFieldHasTheFocus)
+{
+    addStem(u"Dx, Dialogue"_s);
+    addStem(u"Mx, Music"_s);
+    window.lbstem().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.lbstem().hasFocus(); }));
+    EXPECT_EQ(action(u"EditUndo"_s).text(), u"&Undo Add Mx"_s);
+    EXPECT_FALSE(action(u"EditRedo"_s).isEnabled());
+
+    QTest::keyClick(&window.lbstem(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(table().rowCount(), 1);
+    EXPECT_EQ(action(u"EditUndo"_s).text(), u"&Undo Add Dx"_s);
+    EXPECT_EQ(action(u"EditRedo"_s).text(), u"&Redo Add Mx"_s);
+    action(u"EditUndo"_s).trigger();
+    EXPECT_EQ(table().rowCount(), 0);
+    EXPECT_FALSE(action(u"EditUndo"_s).isEnabled());
+    QTest::keyClick(&window.lbstem(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    action(u"EditRedo"_s).trigger();
+    EXPECT_EQ(table().rowCount(), 2);
+    EXPECT_EQ(table().cell(1, StemTableModel::t_name), u"Mx"_s);
+
+    // In the name field the keys and the menu edit the field's text, not the table.
+    QLineEdit *field = window.panel().cbstemname().lineEdit();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    EXPECT_EQ(action(u"EditUndo"_s).text(), u"&Undo"_s);
+    field->selectAll();
+    QTest::keyClicks(field, u"Fx"_s);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    action(u"EditUndo"_s).trigger();
+    EXPECT_EQ(table().rowCount(), 2);
+    EXPECT_NE(field->text(), u"Fx"_s);
+}
+
+TEST_F(DocumentWindowTest, TwoProtoolsIsAStepOfItsOwn)
+{
+    // Clicked, the box takes the focus from the name field: Undo is the table's again.
+    QTest::mouseClick(&window.cbop2(), Qt::LeftButton);
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_EQ(action(u"EditUndo"_s).text(), u"&Undo Two Protools On"_s);
+    action(u"EditUndo"_s).trigger();
+    EXPECT_FALSE(window.cbop2().isChecked());
+    EXPECT_FALSE(window.isWindowModified());
+}
+
+TEST_F(DocumentWindowTest, TheCloseBoxAsksAndCancelKeepsTheProgramRunning)
+{
+    QSignalSpy quit(&world.application, &Application::quitRequested);
+    addStem(u"Dx, Dialogue"_s);
+    world.dialogs.cautionAnswers = {CautionAnswer::Cancel};
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(quit.count(), 0);
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(world.dialogs.cautionRequests.size(), 1);
+    EXPECT_EQ(world.dialogs.cautionRequests.at(0).message,
+              u"Save changes to Untitled before quitting?"_s);
+
+    world.dialogs.cautionAnswers = {CautionAnswer::Cancel};
+    action(u"FileQuit"_s).trigger();
+    EXPECT_EQ(quit.count(), 0);
+
+    world.dialogs.cautionAnswers = {CautionAnswer::Action};
+    world.dialogs.fileAnswers = {pathOf(u"kept.zrt"_s)};
+    action(u"FileQuit"_s).trigger();
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_TRUE(QFile::exists(pathOf(u"kept.zrt"_s)));
+}
+
+TEST_F(DocumentWindowTest, AFileDroppedOnTheWindowLoadsAfterTheQuestion)
+{
+    writeLayout(u"dropped.zrt"_s, "Dr");
+    addStem(u"Dx, Dialogue"_s);
+    world.dialogs.cautionAnswers = {CautionAnswer::Alternate};
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(pathOf(u"dropped.zrt"_s))});
+    const QPoint centre = window.rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return table().cell(0, StemTableModel::t_name) == u"Dr"_s; }));
+    EXPECT_EQ(world.dialogs.cautionRequests.size(), 1);
+    EXPECT_EQ(title(), u"ZUVudo  dropped.zrt"_s);
+
+    // Text without a file is not taken.
+    QMimeData text;
+    text.setText(u"not a file"_s);
+    QDragEnterEvent refused(centre, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(DocumentWindowTest, OpenRecentListsTheFilesUsedAndOpensThem)
+{
+    auto *recent = window.findChild<QMenu *>(u"FileOpenRecent"_s);
+    ASSERT_NE(recent, nullptr);
+    EXPECT_FALSE(recent->isEnabled());
+    writeLayout(u"first.zrt"_s, "Fi");
+    writeLayout(u"a&b.zrt"_s, "Ab");
+    for (const QString &name : {u"first.zrt"_s, u"a&b.zrt"_s}) {
+        world.dialogs.fileAnswers = {pathOf(name)};
+        action(u"FileOpen"_s).trigger();
+    }
+    emit recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 2);
+    EXPECT_EQ(recent->actions().at(0)->text(),
+              u"&1 "_s + QDir::toNativeSeparators(pathOf(u"a&&b.zrt"_s)));
+    recent->actions().at(1)->trigger();
+    EXPECT_EQ(table().cell(0, StemTableModel::t_name), u"Fi"_s);
+}
+
+TEST_F(DocumentWindowTest, TheTrackSheetOpensInAPreview)
+{
+    addStem(u"Dx, Dialogue"_s);
+    action(u"FilePrint"_s).trigger();
+    QPrintPreviewDialog *preview = window.trackSheetPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->printer()->pageLayout().pageSize().id(), QPageSize::A4);
+    preview->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.trackSheetPreview() == nullptr; }));
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include "stemtablemodel.h"
+#include "tracksheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One row as a layout file holds it: the twelve cells, tab-separated.
+QString rowText(const QStringList &cells)
+{
+    return cells.join(u'\t') + u'\t';
+}
+
+QString channels(const QString &prefix, int first, int count)
+{
+    QStringList names;
+    for (int number = first; number < first + count; ++number)
+        names.append(prefix + QString::number(number).rightJustified(3, u'0'));
+    return names.join(u',');
+}
+
+QStringList trackLine(const TrackSheet::Track &track)
+{
+    return {track.port,
+            track.number,
+            track.stem,
+            track.trackName,
+            track.format,
+            track.safe ? u"safe"_s : QString(),
+            track.printMaster ? u"pm"_s : QString(),
+            track.slot1,
+            track.slot2};
+}
+
+QString runTool(const QString &tool, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty()) {
+        ADD_FAILURE() << tool.toStdString() << " is missing: scripts/setup installs it";
+        return {};
+    }
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(TrackSheet, EveryTrackHasItsLineInPortAndTableOrder)
+{
+    StemTableModel table;
+    table.Rowadd(rowText({u"Dialogue"_s, u"Dx"_s, u"Stem 1"_s, u"Stem 2"_s, u"1"_s, u"L,R"_s,
+                          u"Stereo"_s, u"2"_s, u"1"_s, u"S.Safe"_s, QString(), u"O/P#1"_s}));
+    table.Rowadd(rowText({u"Music"_s, u"Mx"_s, u"Stem 3"_s, u"Stem 3"_s, u"1"_s, u"ML,MR"_s,
+                          u"Stereo"_s, u"2"_s, u"1"_s, QString(), u"PM"_s, u"O/P#2 (I/P)"_s}));
+    table.Rowadd(
+        rowText({u"Objects"_s, u"Ox"_s, u"Stem 2"_s, u"Stem 4"_s, u"5"_s, channels(u"O"_s, 1, 18),
+                 u"O"_s, u"18"_s, u"3"_s, QString(), QString(), u"O/P#1"_s}));
+    table.Rowadd(rowText({u"* Objects *"_s, u"Ox1"_s, QString(), QString(), u"6"_s, QString(),
+                          QString(), u"2"_s, u"19"_s, QString(), u"PM"_s, u"O/P#1"_s}));
+    table.Rowadd(rowText({u"No port"_s, u"Np"_s, QString(), QString(), u"1"_s, u"A,B"_s,
+                          u"Stereo"_s, u"2"_s, u"1"_s}));
+    table.Rowadd(rowText({u"Odd"_s, u"Od"_s, QString(), QString(), u"0"_s, u"C"_s, u"Mono"_s,
+                          u"1"_s, u"x"_s, QString(), QString(), u"o/p#2 (i/p)"_s}));
+
+    const TrackSheet sheet(table);
+    EXPECT_EQ(sheet.ports(), (QStringList{u"O/P#1"_s, u"O/P#2 (I/P)"_s}));
+    QList<QStringList> lines;
+    for (const TrackSheet::Track &track : sheet.tracks())
+        lines.append(trackLine(track));
+    const QString p1 = u"O/P#1"_s;
+    const QString p2 = u"O/P#2 (I/P)"_s;
+    const QList<QStringList> expected{
+        {p1, u"1"_s, u"Dx"_s, u"L"_s, u"Stereo"_s, u"safe"_s, {}, u"Stem 1"_s, u"Stem 2"_s},
+        {p1, u"2"_s, u"Dx"_s, u"R"_s, u"Stereo"_s, u"safe"_s, {}, u"Stem 1"_s, u"Stem 2"_s},
+    };
+    ASSERT_EQ(lines.size(), 2 + 16 + 2 + 2 + 1);
+    EXPECT_EQ(lines.mid(0, 2), expected);
+    EXPECT_EQ(
+        lines.at(2),
+        (QStringList{p1, u"3"_s, u"Ox"_s, u"O001"_s, u"O"_s, {}, {}, u"Stem 2"_s, u"Stem 4"_s}));
+    EXPECT_EQ(lines.at(17).at(1), u"18"_s);
+    // The continuation row's tracks: the stem's names 17 and 18, the row's own mark.
+    EXPECT_EQ(lines.at(18),
+              (QStringList{
+                  p1, u"19"_s, u"Ox"_s, u"O017"_s, u"O"_s, {}, u"pm"_s, u"Stem 2"_s, u"Stem 4"_s}));
+    EXPECT_EQ(lines.at(19).at(3), u"O018"_s);
+    EXPECT_EQ(
+        lines.at(20),
+        (QStringList{
+            p2, u"1"_s, u"Mx"_s, u"ML"_s, u"Stereo"_s, {}, u"pm"_s, u"Stem 3"_s, u"Stem 3"_s}));
+    // A port written in other letters is the same port; a start that is no number
+    // leaves the track without one.
+    EXPECT_EQ(lines.at(22), (QStringList{p2, {}, u"Od"_s, u"C"_s, u"Mono"_s, {}, {}, {}, {}}));
+}
+
+TEST(TrackSheet, TheCsvReadsBackFieldForFieldInAStrictReader)
+{
+    StemTableModel table;
+    table.Rowadd(rowText({u"Dialogue, \"main\""_s, u"Dx \"A\""_s, u"Stem 1"_s, u"Stem 1"_s, u"1"_s,
+                          u"Ł\"1\",Ré"_s, u"5.1, wide"_s, u"2"_s, u"1"_s, u"S.Safe"_s, QString(),
+                          u"O/P#1"_s}));
+    table.Rowadd(rowText({u"Music"_s, u"Mx;日本"_s, u"Stem 2"_s, QString(), u"1"_s, u"a\u00a0b"_s,
+                          u"Mono"_s, u"1"_s, u"3"_s, QString(), u"PM"_s, u"O/P#1"_s}));
+    const QByteArray csv = TrackSheet(table).csv();
+    EXPECT_TRUE(csv.endsWith("\r\n"));
+
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(u"sheet.csv"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(csv);
+    file.close();
+    // Each field on a line of its own, fields separated by a blank line; the reader
+    // refuses anything RFC 4180 does not allow.
+    const QString script = uR"(
+import csv, sys
+with open(sys.argv[1], newline='', encoding='utf-8') as f:
+    for row in csv.reader(f, strict=True):
+        print('\x1f'.join(row))
+)"_s;
+    const QString output = runTool(u"python3"_s, {u"-c"_s, script, path});
+    QStringList rows = output.split(u'\n');
+    ASSERT_EQ(rows.takeLast(), QString());
+    const QList<QStringList> expected{
+        {u"Port"_s, u"Track"_s, u"Stem"_s, u"Track Name"_s, u"Format"_s, u"Safe"_s,
+         u"Print Master"_s, u"VK #1"_s, u"VK #2"_s},
+        {u"O/P#1"_s,
+         u"1"_s,
+         u"Dx \"A\""_s,
+         u"Ł\"1\""_s,
+         u"5.1, wide"_s,
+         u"S.Safe"_s,
+         {},
+         u"Stem 1"_s,
+         u"Stem 1"_s},
+        {u"O/P#1"_s,
+         u"2"_s,
+         u"Dx \"A\""_s,
+         u"Ré"_s,
+         u"5.1, wide"_s,
+         u"S.Safe"_s,
+         {},
+         u"Stem 1"_s,
+         u"Stem 1"_s},
+        {u"O/P#1"_s, u"3"_s, u"Mx;日本"_s, u"a\u00a0b"_s, u"Mono"_s, {}, u"PM"_s, u"Stem 2"_s, {}},
+    };
+    ASSERT_EQ(rows.size(), expected.size()) << output.toStdString();
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        EXPECT_EQ(rows.at(row).split(u'\x1f'), expected.at(row)) << row;
+}
+
+// Two ports of 128 tracks, each in eight stems of sixteen.
+StemTableModel &fullLayout(StemTableModel &table)
+{
+    int track = 1;
+    for (const QString &port : {StemTableModel::port1(), StemTableModel::port2()}) {
+        for (int stem = 0; stem < 8; ++stem) {
+            const QString name = u"S"_s + QString::number(track / 16 + 1);
+            table.Rowadd(rowText({u"Stem"_s, name, QString(), QString(), u"5"_s,
+                                  channels(u"T"_s, track, 16), u"T"_s, u"16"_s,
+                                  QString::number(stem * 16 + 1), QString(), QString(), port}));
+            track += 16;
+        }
+    }
+    return table;
+}
+
+TEST(TrackSheet, ThePdfHasEveryTrackOnPagesWithTheHeadingRepeated)
+{
+    StemTableModel table;
+    const TrackSheet sheet(fullLayout(table));
+    ASSERT_EQ(sheet.tracks().size(), 256);
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(u"sheet.pdf"_s);
+    ASSERT_EQ(sheet.writePdf(path, u"full.zrt"_s, u"13 December 2026"_s, true), QString());
+
+    const QString info = runTool(u"pdfinfo"_s, {path});
+    EXPECT_TRUE(info.contains(QRegularExpression(u"Page size: +595 x 842 pts \\(A4\\)"_s)))
+        << info.toStdString();
+    QStringList pages = runTool(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s}).split(u'\f');
+    if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty())
+        pages.removeLast();
+    // 128 lines of 10 point text and their headings fill four A4 pages a port; O/P#2
+    // starts a page of its own.
+    ASSERT_EQ(pages.size(), 8);
+    EXPECT_TRUE(info.contains(QRegularExpression(u"Pages: +8\n"_s))) << info.toStdString();
+    EXPECT_TRUE(pages.at(0).contains(u"Track Sheet: full.zrt"_s));
+    EXPECT_TRUE(pages.at(0).contains(u"13 December 2026"_s));
+    EXPECT_TRUE(pages.at(0).contains(u"Two Protools: on"_s));
+    EXPECT_FALSE(pages.at(3).contains(u"O/P#2 (I/P)"_s));
+    EXPECT_TRUE(pages.at(4).contains(u"O/P#2 (I/P)"_s));
+    int next = 1;
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        EXPECT_TRUE(pages.at(page).contains(u"Track Name"_s)) << "page " << page + 1;
+        // The tracks in order, each once, T001 to T128 on the first four pages.
+        for (const QString &line : pages.at(page).split(u'\n')) {
+            const qsizetype at =
+                line.indexOf(u" T"_s + QString::number(next).rightJustified(3, u'0'));
+            if (at >= 0)
+                ++next;
+        }
+        if (page == 3)
+            EXPECT_EQ(next, 129);
+    }
+    EXPECT_EQ(next, 257);
+}
+
+TEST(TrackSheet, TheDocumentCutsWhatNoPageCouldShow)
+{
+    StemTableModel table;
+    table.Rowadd(rowText({u"Long"_s, QString(1000000, u'N'), QString(), QString(), u"0"_s, u"A"_s,
+                          u"Mono"_s, u"1"_s, u"1"_s, QString(), QString(), u"O/P#1"_s}));
+    const TrackSheet sheet(table);
+    ASSERT_EQ(sheet.tracks().size(), 1);
+    const auto document = sheet.document(u"long.zrt"_s, u"today"_s, false);
+    EXPECT_LT(document->characterCount(), 2000);
+    // The CSV keeps the whole cell.
+    EXPECT_GT(sheet.csv().size(), 1000000);
+}
+
+} // namespace
