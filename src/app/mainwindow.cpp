@@ -180,7 +180,11 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
     Setwidths();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The preview draws on the printer, which goes before the window's children do.
+    delete m_trackSheetPreview;
+}
 
 void MainWindow::buildMenus()
 {
@@ -295,14 +299,19 @@ void MainWindow::showRecentFiles()
 void MainWindow::printTrackSheet()
 {
     delete m_trackSheetPreview;
-    m_trackSheetPreview = new QPrintPreviewDialog(this);
+    // One printer for the run, so that the printer and page the user chose stay chosen;
+    // at the printer's own resolution the sheet is laid out as in a PDF file.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageSize(QPageSize(QPageSize::A4));
+        // Printing adds a margin of 2 cm to the sheet.
+        m_printer->setPageMargins(QMarginsF(0, 0, 0, 0));
+    }
+    m_printer->setDocName(u"Track Sheet "_s + m_workspace.document().displayName());
+    m_trackSheetPreview = new QPrintPreviewDialog(m_printer.get(), this);
     m_trackSheetPreview->setObjectName(u"trackSheetPreview"_s);
     m_trackSheetPreview->setAttribute(Qt::WA_DeleteOnClose);
     m_trackSheetPreview->setWindowTitle(u"Track Sheet"_s);
-    QPrinter *printer = m_trackSheetPreview->printer();
-    printer->setDocName(u"Track Sheet "_s + m_workspace.document().displayName());
-    printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     connect(m_trackSheetPreview, &QPrintPreviewDialog::paintRequested, this,
             m_faults.guard([this](QPrinter *target) {
                 const StemLayout &layout = m_workspace.layout();

@@ -5,6 +5,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <memory>
 
 class FaultGuard;
 class QAction;
@@ -126,6 +129,7 @@ private:
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;
     QMenu *m_recentMenu = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     QPointer<QPrintPreviewDialog> m_trackSheetPreview;
     bool m_opened = false;
 };

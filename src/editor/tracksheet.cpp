@@ -204,7 +204,8 @@ QString TrackSheet::writePdf(const QString &path, const QString &fileName, const
     {
         QPdfWriter writer(&pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        // Printing adds a margin of 2 cm to the sheet.
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setTitle(u"Track Sheet: "_s + fileName);
         document(fileName, date, twoProtools)->print(&writer);
     }

@@ -168,10 +168,22 @@ TEST_F(LayoutTransferEndToEnd, AWrittenLayoutReadsBackIntoTheTable)
     workspace.kwrite();
     ASSERT_TRUE(runTransfer());
 
-    workspace.transfer().kread();
+    QStringList loaded;
+    for (int row = 0; row < workspace.stemTable().rowCount(); ++row)
+        loaded.append(workspace.stemTable().getrow(row));
+    workspace.kread();
     ASSERT_TRUE(runTransfer());
     const StemTableModel &table = workspace.stemTable();
     ASSERT_EQ(table.rowCount(), 3);
+    // The whole read is one step: undone, the table is the loaded one again.
+    LayoutHistory &history = workspace.layout().history();
+    EXPECT_EQ(history.undoText(), u"Read from Units"_s);
+    history.undo();
+    QStringList restored;
+    for (int row = 0; row < table.rowCount(); ++row)
+        restored.append(table.getrow(row));
+    EXPECT_EQ(restored, loaded);
+    history.redo();
     const QList<QStringList> expected{
         {u"Mx"_s, u"1"_s, u"2"_s, u"L,R"_s, u""_s, u""_s},
         {u"Fx"_s, u"3"_s, u"2"_s, u"L,R"_s, u"S.Safe"_s, u""_s},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program on a private Xvfb display with an empty home folder,
 # dismisses the first-start message as a user would, checks that the main window
-# appears, quits with the keyboard and expects exit status 0.
+# appears, quits with the keyboard and expects exit status 0. Then starts it again with
+# a layout file on the command line, which opens in the window.
 set -euo pipefail
 
 program=$1
@@ -60,3 +61,24 @@ app_pid=""
 [[ $status -eq 0 ]] || fail "exit status $status; program output: $(cat "$work/app.log")"
 [[ -f "$work/home/.local/share/vk-2.ini" ]] || fail "no settings file was written"
 echo "smoke: main window shown and closed, exit status 0"
+
+"$program" --help | grep -q '\[file\]' || fail "--help does not name the file argument"
+printf '[Stem]\nDialogue\tDx\tStem 1\tStem 1\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1\t\n' \
+    >"$work/given layout.zrt"
+env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/home" QT_QPA_PLATFORM=xcb \
+    "$program" "$work/given layout.zrt" >"$work/app.log" 2>&1 &
+app_pid=$!
+main=$(timeout 30 xdotool search --sync --onlyvisible --name '^ZUVudo  given layout.zrt$' |
+    head -n 1) || fail "the layout file named on the command line did not open"
+# Loaded, not changed: quitting asks nothing.
+xdotool windowfocus --sync "$main" key ctrl+q
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Ctrl+Q with a file open"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[[ $status -eq 0 ]] || fail "exit status $status with a file open: $(cat "$work/app.log")"
+echo "smoke: a layout file named on the command line opened"

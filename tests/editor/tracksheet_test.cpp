@@ -191,26 +191,26 @@ TEST(TrackSheet, ThePdfHasEveryTrackOnPagesWithTheHeadingRepeated)
     QStringList pages = runTool(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s}).split(u'\f');
     if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty())
         pages.removeLast();
-    // 128 lines of 10 point text and their headings fill four A4 pages a port; O/P#2
+    // 128 lines of 10 point text and their headings fill three A4 pages a port; O/P#2
     // starts a page of its own.
-    ASSERT_EQ(pages.size(), 8);
-    EXPECT_TRUE(info.contains(QRegularExpression(u"Pages: +8\n"_s))) << info.toStdString();
+    ASSERT_EQ(pages.size(), 6);
+    EXPECT_TRUE(info.contains(QRegularExpression(u"Pages: +6\n"_s))) << info.toStdString();
     EXPECT_TRUE(pages.at(0).contains(u"Track Sheet: full.zrt"_s));
     EXPECT_TRUE(pages.at(0).contains(u"13 December 2026"_s));
     EXPECT_TRUE(pages.at(0).contains(u"Two Protools: on"_s));
-    EXPECT_FALSE(pages.at(3).contains(u"O/P#2 (I/P)"_s));
-    EXPECT_TRUE(pages.at(4).contains(u"O/P#2 (I/P)"_s));
+    EXPECT_FALSE(pages.at(2).contains(u"O/P#2 (I/P)"_s));
+    EXPECT_TRUE(pages.at(3).contains(u"O/P#2 (I/P)"_s));
     int next = 1;
     for (qsizetype page = 0; page < pages.size(); ++page) {
         EXPECT_TRUE(pages.at(page).contains(u"Track Name"_s)) << "page " << page + 1;
-        // The tracks in order, each once, T001 to T128 on the first four pages.
+        // The tracks in order, each once, T001 to T128 on the first three pages.
         for (const QString &line : pages.at(page).split(u'\n')) {
             const qsizetype at =
                 line.indexOf(u" T"_s + QString::number(next).rightJustified(3, u'0'));
             if (at >= 0)
                 ++next;
         }
-        if (page == 3)
+        if (page == 2)
             EXPECT_EQ(next, 129);
     }
     EXPECT_EQ(next, 257);
