@@ -169,9 +169,10 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
             m_faults.guard(this, &MainWindow::showEditorState));
 
     // Reading order: the groups along the top, the table, then the panel.
-    const QList<QWidget *> order{
-        m_kclear,  m_kclearSelected, m_kload, m_ksave,  m_kv2view,
-        m_showAll, m_vk1x2,          m_cbop2, m_lbstem, &m_panel->cbstemname()};
+    const QList<QWidget *> order{m_kclear,  m_kclearSelected,   m_kload,  m_ksave,
+                                 m_kv2view, m_showAll,          m_test,   m_kcoms,
+                                 m_kwrite,  m_kverify,          m_abort,  m_vk1x2,
+                                 m_cbop2,   m_verifyAfterWrite, m_lbstem, &m_panel->cbstemname()};
     for (qsizetype index = 1; index < order.size(); ++index)
         setTabOrder(order.at(index - 1), order.at(index));
 

@@ -71,8 +71,23 @@ QStringList sheetCells(const TrackSheet::Track &track)
 TrackSheet::TrackSheet(const StemTableModel &table)
 {
     m_ports = {StemTableModel::port1(), StemTableModel::port2()};
+    QList<MarkedTracks> marks;
     for (int row = 0; row < table.rowCount(); ++row)
-        addRow(table, row);
+        addRow(table, row, marks);
+    // A marked row marks the tracks from its start over its whole length, as the units
+    // are told: on a stem row that is the whole stem, its continuation rows' tracks too.
+    for (Track &track : m_tracks) {
+        bool numbered = false;
+        const qint64 number = track.number.toLongLong(&numbered);
+        if (!numbered)
+            continue;
+        for (const MarkedTracks &marked : std::as_const(marks)) {
+            if (marked.port != track.port || number < marked.first || number > marked.last)
+                continue;
+            track.safe = track.safe || marked.safe;
+            track.printMaster = track.printMaster || marked.printMaster;
+        }
+    }
     // Sorted by port, each port in table order.
     std::stable_sort(m_tracks.begin(), m_tracks.end(), [this](const Track &a, const Track &b) {
         return m_ports.indexOf(a.port) < m_ports.indexOf(b.port);
@@ -83,7 +98,7 @@ TrackSheet::TrackSheet(const StemTableModel &table)
     });
 }
 
-void TrackSheet::addRow(const StemTableModel &table, int row)
+void TrackSheet::addRow(const StemTableModel &table, int row, QList<MarkedTracks> &marks)
 {
     QString port = table.cell(row, StemTableModel::t_port).trimmed();
     if (port.isEmpty())
@@ -99,18 +114,22 @@ void TrackSheet::addRow(const StemTableModel &table, int row)
     const QList<QStringView> names =
         channelNames(table.cellView(stemRow, StemTableModel::t_tracks));
     const qsizetype firstName = qsizetype(row - stemRow) * tracksPerRow;
-    const int count = std::clamp(
-        numbertext::numericValue(table.cellView(row, StemTableModel::t_len)), 0, tracksPerRow);
+    const int length = numbertext::numericValue(table.cellView(row, StemTableModel::t_len));
+    const int count = std::clamp(length, 0, tracksPerRow);
+    const bool safe = !table.cellView(row, StemTableModel::t_ssafe).trimmed().isEmpty();
+    const bool printMaster = !table.cellView(row, StemTableModel::t_pmast).trimmed().isEmpty();
     bool numbered = false;
     const qint64 start = table.cell(row, StemTableModel::t_start).trimmed().toLongLong(&numbered);
+    if (numbered && (safe || printMaster) && length > 0)
+        marks.append({port, start, start + length - 1, safe, printMaster});
     for (int track = 0; track < count; ++track) {
         const qsizetype name = firstName + track;
         m_tracks.append({port, numbered ? QString::number(start + track) : QString(),
                          table.cell(stemRow, StemTableModel::t_name),
                          name < names.size() ? names.at(name).toString() : QString(),
                          table.cell(stemRow, StemTableModel::t_format),
-                         !table.cellView(row, StemTableModel::t_ssafe).isEmpty(),
-                         !table.cellView(row, StemTableModel::t_pmast).isEmpty(),
+                         // Without a number the track is marked by its own row alone.
+                         !numbered && safe, !numbered && printMaster,
                          table.cell(stemRow, StemTableModel::t_vk1),
                          table.cell(stemRow, StemTableModel::t_vk2)});
     }

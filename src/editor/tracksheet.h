@@ -52,7 +52,17 @@ public:
     static QStringList csvHeadings();
 
 private:
-    void addRow(const StemTableModel &table, int row);
+    // The tracks a row's safe or print-master mark covers on its port.
+    struct MarkedTracks
+    {
+        QString port;
+        qint64 first = 0;
+        qint64 last = 0;
+        bool safe = false;
+        bool printMaster = false;
+    };
+
+    void addRow(const StemTableModel &table, int row, QList<MarkedTracks> &marks);
 
     QStringList m_ports;
     QList<Track> m_tracks;

@@ -256,6 +256,22 @@ TEST_F(EditorFlowTest, TheSetFormatDialogWorksFromTheKeyboard)
     EXPECT_EQ(panel().fmt(2).caption(), u"LCR"_s);
 }
 
+TEST_F(EditorFlowTest, TabGoesAlongTheTopInReadingOrderThenToTheTableAndThePanel)
+{
+    window.kclear().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.kclear().hasFocus(); }));
+    QStringList visited{window.kclear().objectName()};
+    for (int step = 0; step < 15; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(visited,
+              (QStringList{u"kclear"_s, u"BevelButton3"_s, u"kload"_s, u"ksave"_s, u"kv2view"_s,
+                           u"showall"_s, u"BevelButton1"_s, u"kcoms"_s, u"kwrite"_s, u"kverify"_s,
+                           u"BevelButton4"_s, u"vk1x2"_s, u"cbop2"_s, u"verifyafterwrite"_s,
+                           u"lbstem"_s, u"cbstemname"_s}));
+}
+
 TEST_F(EditorFlowTest, TabLeadsFromTheChannelListToThePortAndAdd)
 {
     click(panel().fmt(1));

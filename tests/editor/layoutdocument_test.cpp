@@ -117,8 +117,9 @@ TEST_P(GuardedActions, UnsavedChangesAreSavedDiscardedOrKept)
         EXPECT_TRUE(readFile(u"kept.zrt"_s).contains("\tDx\t"));
         EXPECT_EQ(document.displayName(), u"kept.zrt"_s);
     }
-    if (!wentOn)
+    if (!wentOn) {
         EXPECT_EQ(table.rowCount(), 1);
+    }
     EXPECT_EQ(dialogs.messages.size(), answer == Answer::SaveFails ? 1 : 0);
 }
 

@@ -65,7 +65,7 @@ TEST(TrackSheet, EveryTrackHasItsLineInPortAndTableOrder)
                           u"Stereo"_s, u"2"_s, u"1"_s, QString(), u"PM"_s, u"O/P#2 (I/P)"_s}));
     table.Rowadd(
         rowText({u"Objects"_s, u"Ox"_s, u"Stem 2"_s, u"Stem 4"_s, u"5"_s, channels(u"O"_s, 1, 18),
-                 u"O"_s, u"18"_s, u"3"_s, QString(), QString(), u"O/P#1"_s}));
+                 u"O"_s, u"18"_s, u"3"_s, u"S.Safe"_s, QString(), u"O/P#1"_s}));
     table.Rowadd(rowText({u"* Objects *"_s, u"Ox1"_s, QString(), QString(), u"6"_s, QString(),
                           QString(), u"2"_s, u"19"_s, QString(), u"PM"_s, u"O/P#1"_s}));
     table.Rowadd(rowText({u"No port"_s, u"Np"_s, QString(), QString(), u"1"_s, u"A,B"_s,
@@ -88,12 +88,13 @@ TEST(TrackSheet, EveryTrackHasItsLineInPortAndTableOrder)
     EXPECT_EQ(lines.mid(0, 2), expected);
     EXPECT_EQ(
         lines.at(2),
-        (QStringList{p1, u"3"_s, u"Ox"_s, u"O001"_s, u"O"_s, {}, {}, u"Stem 2"_s, u"Stem 4"_s}));
+        (QStringList{
+            p1, u"3"_s, u"Ox"_s, u"O001"_s, u"O"_s, u"safe"_s, {}, u"Stem 2"_s, u"Stem 4"_s}));
     EXPECT_EQ(lines.at(17).at(1), u"18"_s);
-    // The continuation row's tracks: the stem's names 17 and 18, the row's own mark.
-    EXPECT_EQ(lines.at(18),
-              (QStringList{
-                  p1, u"19"_s, u"Ox"_s, u"O017"_s, u"O"_s, {}, u"pm"_s, u"Stem 2"_s, u"Stem 4"_s}));
+    // The continuation row's tracks: the stem's names 17 and 18, the row's own print-master
+    // mark, and the stem row's safe mark, which covers the whole stem as the units are told.
+    EXPECT_EQ(lines.at(18), (QStringList{p1, u"19"_s, u"Ox"_s, u"O017"_s, u"O"_s, u"safe"_s,
+                                         u"pm"_s, u"Stem 2"_s, u"Stem 4"_s}));
     EXPECT_EQ(lines.at(19).at(3), u"O018"_s);
     EXPECT_EQ(
         lines.at(20),
@@ -210,8 +211,9 @@ TEST(TrackSheet, ThePdfHasEveryTrackOnPagesWithTheHeadingRepeated)
             if (at >= 0)
                 ++next;
         }
-        if (page == 2)
+        if (page == 2) {
             EXPECT_EQ(next, 129);
+        }
     }
     EXPECT_EQ(next, 257);
 }
