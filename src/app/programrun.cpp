@@ -15,13 +15,45 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr auto description = "Prepares stem layouts and loads them into VK-1, VK-2 and VE-3 units.";
+
+// Answered before the application exists, so that the help needs no display.
+bool helpAsked(int argc, char **argv)
+{
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "--") == 0)
+            return false;
+        for (const char *option : {"-h", "--help", "-?", "--help-all"}) {
+            if (std::strcmp(argv[index], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int runProgram(int &argc, char **argv, const std::function<void(Application &)> &onStarted)
 {
+    if (helpAsked(argc, argv)) {
+        std::printf("Usage: vk-layout [options] [file]\n%s\n\n"
+                    "Options:\n"
+                    "  -h, --help  Displays help on commandline options.\n"
+                    "  The toolkit's own options, such as -platform NAME, are taken too.\n\n"
+                    "Arguments:\n"
+                    "  file        A layout file (.zrt) to open.\n",
+                    description);
+        return 0;
+    }
     GuardedApplication qtApplication(argc, argv);
     qtApplication.setApplicationName(QStringLiteral("vk-layout"));
     QCommandLineParser arguments;
-    arguments.setApplicationDescription(
-        QStringLiteral("Prepares stem layouts and loads them into VK-1, VK-2 and VE-3 units."));
+    arguments.setApplicationDescription(QString::fromLatin1(description));
     arguments.addHelpOption();
     arguments.addPositionalArgument(QStringLiteral("file"),
                                     QStringLiteral("A layout file (.zrt) to open."),

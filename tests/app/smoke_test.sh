@@ -62,7 +62,8 @@ app_pid=""
 [[ -f "$work/home/.local/share/vk-2.ini" ]] || fail "no settings file was written"
 echo "smoke: main window shown and closed, exit status 0"
 
-"$program" --help | grep -q '\[file\]' || fail "--help does not name the file argument"
+env -u DISPLAY QT_QPA_PLATFORM=xcb "$program" --help | grep -q '\[file\]' ||
+    fail "--help, without a display, does not name the file argument"
 printf '[Stem]\nDialogue\tDx\tStem 1\tStem 1\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1\t\n' \
     >"$work/given layout.zrt"
 env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/home" QT_QPA_PLATFORM=xcb \
