@@ -165,6 +165,11 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
             [this](bool modified) { setWindowModified(modified); });
     connect(&history, &LayoutHistory::stepsChanged, this, &MainWindow::showUndoState);
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::showUndoState);
+    // An undo during a transfer would send the units a mix of two layouts.
+    connect(&m_workspace.transfer(), &LayoutTransfer::runningChanged, this,
+            &MainWindow::showUndoState);
+    connect(&m_workspace.document(), &LayoutDocument::recentFilesChanged, this,
+            m_faults.guard(this, &MainWindow::showRecentFiles));
     connect(&m_workspace.layout(), &StemLayout::cbop2Changed, this,
             m_faults.guard(this, &MainWindow::showEditorState));
 
@@ -183,6 +188,9 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The focus leaves the window's children as they go, after the menus that show the
+    // undo state have gone.
+    disconnect(qApp, nullptr, this, nullptr);
     // The preview draws on the printer, which goes before the window's children do.
     delete m_trackSheetPreview;
 }
@@ -234,12 +242,12 @@ void MainWindow::buildMenus()
         return action;
     };
     LayoutHistory &history = m_workspace.layout().history();
-    m_undo = addEdit(u"&Undo"_s, u"EditUndo"_s, QKeySequence::Undo, [&history] {
-        if (!editFocusedText("undo"))
+    m_undo = addEdit(u"&Undo"_s, u"EditUndo"_s, QKeySequence::Undo, [this, &history] {
+        if (!editFocusedText("undo") && !m_workspace.transfer().running())
             history.undo();
     });
-    m_redo = addEdit(u"&Redo"_s, u"EditRedo"_s, QKeySequence::UnknownKey, [&history] {
-        if (!editFocusedText("redo"))
+    m_redo = addEdit(u"&Redo"_s, u"EditRedo"_s, QKeySequence::UnknownKey, [this, &history] {
+        if (!editFocusedText("redo") && !m_workspace.transfer().running())
             history.redo();
     });
     m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
@@ -275,10 +283,13 @@ void MainWindow::showUndoState()
         return;
     }
     const LayoutHistory &history = m_workspace.layout().history();
-    m_undo->setText(history.canUndo() ? u"&Undo "_s + history.undoText() : u"&Undo"_s);
-    m_redo->setText(history.canRedo() ? u"&Redo "_s + history.redoText() : u"&Redo"_s);
-    m_undo->setEnabled(history.canUndo());
-    m_redo->setEnabled(history.canRedo());
+    // A "&" in a stem's name is shown, not taken as a mnemonic.
+    const auto caption = [](const QString &text) { return QString(text).replace(u'&', u"&&"_s); };
+    m_undo->setText(history.canUndo() ? u"&Undo "_s + caption(history.undoText()) : u"&Undo"_s);
+    m_redo->setText(history.canRedo() ? u"&Redo "_s + caption(history.redoText()) : u"&Redo"_s);
+    const bool idle = !m_workspace.transfer().running();
+    m_undo->setEnabled(idle && history.canUndo());
+    m_redo->setEnabled(idle && history.canRedo());
 }
 
 void MainWindow::showRecentFiles()

@@ -30,13 +30,19 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
             m_faults.guard(&m_confirmation, &CommandConfirmation::managementDatagram));
     connect(&m_deviceTable, &DeviceTable::roleDialogRequested, &m_unitSetup,
             m_faults.guard(&m_unitSetup, &UnitSetup::roleDialog));
-    // A verify's replies fill its own table; the user's table takes them otherwise.
+    // A verify's replies fill its own table, late ones after an abort included; the
+    // user's table takes the others, each a change that can be undone.
     connect(&m_deviceProtocol, &DeviceProtocol::layoutReplied, this,
             [this](const QByteArray &message) {
-                if (m_verifier.running())
-                    m_verifier.parsevk2(message);
-                else
+                if (m_transfer.purpose() == LayoutTransfer::Purpose::Verify) {
+                    if (m_verifier.running())
+                        m_verifier.parsevk2(message);
+                    return;
+                }
+                m_layout.history().record([this, &message] {
                     m_readBack.parsevk2(message);
+                    return u"Read from Units"_s;
+                });
             });
     connect(&m_transfer, &LayoutTransfer::finished, this, [this](bool completed) {
         if (m_transfer.purpose() == LayoutTransfer::Purpose::Read)

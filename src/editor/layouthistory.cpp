@@ -78,8 +78,10 @@ void LayoutHistory::record(const std::function<QString()> &change)
 
 void LayoutHistory::beginStep()
 {
-    if (!m_open)
-        m_open = std::make_unique<OpenStep>(OpenStep{m_layout.contents()});
+    if (m_open)
+        return;
+    m_open = std::make_unique<OpenStep>(OpenStep{m_layout.contents()});
+    emit stepsChanged();
 }
 
 void LayoutHistory::endStep(const QString &caption)
@@ -94,8 +96,10 @@ void LayoutHistory::close(const QString &caption)
         return;
     const std::unique_ptr<OpenStep> step = std::move(m_open);
     StemLayout::Contents after = m_layout.contents();
-    if (after == step->before)
+    if (after == step->before) {
+        emit stepsChanged();
         return;
+    }
     m_stack.push(new LayoutStep(m_layout, std::move(step->before), std::move(after), caption));
 }
 

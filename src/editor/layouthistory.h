@@ -33,8 +33,9 @@ public:
     void beginStep();
     void endStep(const QString &caption);
 
-    bool canUndo() const { return m_stack.canUndo(); }
-    bool canRedo() const { return m_stack.canRedo(); }
+    // Not while a step over many events is open.
+    bool canUndo() const { return !m_open && m_stack.canUndo(); }
+    bool canRedo() const { return !m_open && m_stack.canRedo(); }
     QString undoText() const { return m_stack.undoText(); }
     QString redoText() const { return m_stack.redoText(); }
     void undo();

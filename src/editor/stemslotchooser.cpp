@@ -8,12 +8,22 @@ using namespace Qt::StringLiterals;
 StemSlotChooser::StemSlotChooser(StemLayout &layout, QObject *parent)
     : QObject(parent), m_layout(layout), m_table(layout.table())
 {
+    // Rows that move (an undo, a delete) leave the dialog's row and offer behind: it
+    // closes rather than set a slot on another stem.
+    const auto closeChoice = [this] {
+        if (m_choosing)
+            kabort();
+    };
+    connect(&m_table, &StemTableModel::modelReset, this, closeChoice);
+    connect(&m_table, &StemTableModel::rowsInserted, this, closeChoice);
+    connect(&m_table, &StemTableModel::rowsRemoved, this, closeChoice);
 }
 
 void StemSlotChooser::Settype(const QString &text, int column, int row)
 {
     m_row = row;
     m_column = column;
+    m_choosing = true;
     m_entries.clear();
     if (column == StemTableModel::t_vk1)
         m_title = u"Vk-1 #1 Stem "_s;
@@ -52,7 +62,7 @@ void StemSlotChooser::choose(int entry)
 void StemSlotChooser::kset()
 {
     // The dialog does not block the table: its row may have gone in the meantime.
-    if (m_row < m_table.rowCount()) {
+    if (m_choosing && m_row < m_table.rowCount()) {
         m_layout.history().record([this] {
             const QString slot = m_entries.value(m_selected);
             m_table.setCell(m_row, m_column, slot);
@@ -62,10 +72,12 @@ void StemSlotChooser::kset()
             return slot.isEmpty() ? u"Unlink %1"_s.arg(name) : u"Link %1 to %2"_s.arg(name, slot);
         });
     }
+    m_choosing = false;
     emit closeRequested();
 }
 
 void StemSlotChooser::kabort()
 {
+    m_choosing = false;
     emit closeRequested();
 }

@@ -49,4 +49,6 @@ private:
     int m_selected = 0;
     int m_row = 0;
     int m_column = 0;
+    // Between Settype() and Set or Abort.
+    bool m_choosing = false;
 };

@@ -195,7 +195,7 @@ TEST_F(DocumentWindowTest, OpenRecentListsTheFilesUsedAndOpensThem)
         world.dialogs.fileAnswers = {pathOf(name)};
         action(u"FileOpen"_s).trigger();
     }
-    emit recent->aboutToShow();
+    EXPECT_TRUE(recent->isEnabled());
     ASSERT_EQ(recent->actions().size(), 2);
     EXPECT_EQ(recent->actions().at(0)->text(),
               u"&1 "_s + QDir::toNativeSeparators(pathOf(u"a&&b.zrt"_s)));

@@ -185,6 +185,41 @@ TEST_F(LayoutVerifyEndToEnd, AbortStopsTheVerifyWithoutAVerdict)
     EXPECT_TRUE(verdicts.isEmpty());
 }
 
+// The unit still answers the request in flight when the verify is aborted: its reply
+// belongs to the verify, not to the user's table, which has changed since the write.
+TEST_F(LayoutVerifyEndToEnd, AReplyThatComesAfterAnAbortLeavesTheUsersTableAlone)
+{
+    addUnit(u"127.0.0.2"_s, true);
+    discover(1, 0);
+    write(objectsAndSurround, true);
+    StemTableModel &table = workspace.stemTable();
+    LayoutHistory &history = workspace.layout().history();
+    history.record([&table] {
+        table.setCell(0, StemTableModel::t_name, u"Renamed"_s);
+        return u"Rename"_s;
+    });
+    QStringList before;
+    for (int row = 0; row < table.rowCount(); ++row)
+        before.append(table.getrow(row));
+
+    // The unit answers late, so that the reply comes after the abort.
+    units.front()->setFaults(FaultConfig{.delayMs = 200});
+    const int received = units.front()->messagesReceived();
+    workspace.kverify();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        heartbeat.beat();
+        return units.front()->messagesReceived() > received;
+    }));
+    workspace.transfer().abort();
+    QTest::qWait(500);
+
+    QStringList after;
+    for (int row = 0; row < table.rowCount(); ++row)
+        after.append(table.getrow(row));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(history.undoText(), u"Rename"_s);
+}
+
 TEST_F(LayoutVerifyEndToEnd, WithoutAUnitTheVerifySaysNotSelected)
 {
     load(musicAndEffects, false);

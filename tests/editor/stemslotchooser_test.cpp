@@ -74,6 +74,18 @@ TEST_F(StemSlotChooserTest, WithEverySlotTakenOnlyTheCurrentAndBlankRemain)
     EXPECT_EQ(chooser.entries(), (QStringList{u"Stem 4"_s, QString()}));
 }
 
+TEST_F(StemSlotChooserTest, AnUndoWhileTheDialogIsOpenClosesItAndSetsNothing)
+{
+    QSignalSpy closed(&chooser, &StemSlotChooser::closeRequested);
+    chooser.Settype(table.cell(1, StemTableModel::t_vk1), StemTableModel::t_vk1, 1);
+    chooser.choose(int(chooser.entries().indexOf(u"Stem 9"_s)));
+    layout.history().undo();
+    EXPECT_EQ(closed.count(), 1);
+    const QStringList held = column(StemTableModel::t_vk1);
+    chooser.kset();
+    EXPECT_EQ(column(StemTableModel::t_vk1), held);
+}
+
 TEST_F(StemSlotChooserTest, ARowThatWentAwayIsNotWritten)
 {
     chooser.Settype(table.cell(2, StemTableModel::t_vk1), StemTableModel::t_vk1, 2);

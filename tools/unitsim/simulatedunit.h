@@ -29,6 +29,8 @@ public:
 
     const UnitConfig &config() const { return m_config; }
     void setQuirks(const QuirkConfig &quirks) { m_config.quirks = quirks; }
+    // From the next message on; the random drops go on with the seed they started with.
+    void setFaults(const FaultConfig &faults) { m_config.faults = faults; }
     const UnitLayout &layout() const { return m_layout; }
     // The name held for track entry `entry` (0 to 255) changes, as if the unit lost it.
     void setTrackName(int entry, const QByteArray &name) { m_layout.setTrackName(entry, name); }
