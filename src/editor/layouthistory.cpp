@@ -1,5 +1,6 @@
 #include "layouthistory.h"
 
+#include "elidedtext.h"
 #include "stemlayout.h"
 
 #include <QUndoCommand>
@@ -14,8 +15,8 @@ class LayoutStep final : public QUndoCommand
 public:
     LayoutStep(StemLayout &layout, StemLayout::Contents before, StemLayout::Contents after,
                const QString &caption)
-        : QUndoCommand(caption), m_layout(layout), m_before(std::move(before)),
-          m_after(std::move(after))
+        : QUndoCommand(elidedtext::elided(caption, LayoutHistory::maxCaptionLength)),
+          m_layout(layout), m_before(std::move(before)), m_after(std::move(after))
     {
     }
 

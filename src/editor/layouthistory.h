@@ -20,6 +20,9 @@ class LayoutHistory final : public QObject
 public:
     // Enough for an afternoon's work; a step keeps two copies of the table.
     static constexpr int stepLimit = 200;
+    // A caption names a file or a stem, either of which a file can make endless; the
+    // Edit menu shows no more than this.
+    static constexpr int maxCaptionLength = 80;
 
     explicit LayoutHistory(StemLayout &layout, QObject *parent = nullptr);
     ~LayoutHistory() override;

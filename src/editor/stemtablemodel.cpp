@@ -1,5 +1,6 @@
 #include "stemtablemodel.h"
 
+#include "elidedtext.h"
 #include "numbertext.h"
 
 #include <QFont>
@@ -99,10 +100,7 @@ QVariant StemTableModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole: {
         // A view lays out the whole text of a cell on every paint; no column is wide
         // enough to show more than this, and the cell itself stays whole.
-        const QString text = cell(row, column);
-        if (text.size() <= maxShownLength)
-            return text;
-        return QString(text.left(maxShownLength - 1) + QChar(0x2026));
+        return elidedtext::elided(cell(row, column), maxShownLength);
     }
     case Qt::BackgroundRole: {
         const QColor back = getbackcolor(row, column);

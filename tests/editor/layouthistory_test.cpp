@@ -164,6 +164,19 @@ TEST_F(HistoryFixture, WhatChangesNothingIsNoStep)
     EXPECT_EQ(history.undoText(), u"Add Ox"_s);
 }
 
+TEST_F(HistoryFixture, ACaptionMadeOfAFilesNameIsCutToFitTheMenu)
+{
+    const QString name = QString(200, u'n') + u".zrt"_s;
+    const QString path = pathOf(name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Stem]\nOther\tOt\tStem 1\tStem 1\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1\t\n");
+    file.close();
+    ASSERT_TRUE(files.loadFile(path));
+    EXPECT_EQ(history.undoText(),
+              (u"Load "_s + name).left(LayoutHistory::maxCaptionLength - 1) + u'…');
+}
+
 TEST_F(HistoryFixture, AFailedChangeIsStillAStepThatUndoes)
 {
     const QStringList before = layoutText(layout);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// A text from outside shown where only so much of it fits: a caption, a cell, a printed
+// line.
+namespace elidedtext {
+
+// The text when it has at most `maxLength` UTF-16 units (at least 1), else its start and
+// "…" in `maxLength` units or one less, so that no character is cut in half.
+QString elided(QStringView text, qsizetype maxLength);
+
+} // namespace elidedtext
