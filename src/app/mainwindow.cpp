@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "configstore.h"
+#include "dialogprovider.h"
 #include "layoutdocument.h"
 #include "layoutfiles.h"
 #include "layouthistory.h"
@@ -80,13 +81,14 @@ bool editFocusedText(const char *slot)
     return true;
 }
 
-// The first local file of a drop, when it is one the program can load.
+// The first layout file of a drop: a local file named as "Load" offers them. Any other
+// file would be read as a table all the same, each of its lines a stem.
 std::optional<QString> droppedLayoutFile(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return std::nullopt;
     for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
+        if (url.isLocalFile() && url.fileName().endsWith(u".zrt"_s, Qt::CaseInsensitive))
             return url.toLocalFile();
     }
     return std::nullopt;
@@ -200,25 +202,27 @@ void MainWindow::buildMenus()
     LayoutDocument &document = m_workspace.document();
     QMenu *fileMenu = menuBar()->addMenu(u"&File"_s);
     fileMenu->setObjectName(u"FileMenu"_s);
-    const auto addFile = [this, fileMenu](const QString &caption, const QString &name,
-                                          QKeySequence::StandardKey key, auto command) {
-        QAction *action = fileMenu->addAction(caption, m_faults.guard(command));
+    const auto addItem = [this](QMenu *menu, const QString &caption, const QString &name,
+                                QKeySequence::StandardKey key, auto command) {
+        QAction *action = menu->addAction(caption, m_faults.guard(command));
         action->setObjectName(name);
         if (key != QKeySequence::UnknownKey)
             action->setShortcut(key);
         return action;
     };
-    addFile(u"&Open…"_s, u"FileOpen"_s, QKeySequence::Open, [&document] { document.load(); });
-    addFile(u"&Save…"_s, u"FileSave"_s, QKeySequence::Save, [&document] { document.save(); });
+    addItem(fileMenu, u"&Open…"_s, u"FileOpen"_s, QKeySequence::Open,
+            [&document] { document.load(); });
+    addItem(fileMenu, u"&Save…"_s, u"FileSave"_s, QKeySequence::Save,
+            [&document] { document.save(); });
     m_recentMenu = fileMenu->addMenu(u"Open &Recent"_s);
     m_recentMenu->setObjectName(u"FileOpenRecent"_s);
     connect(m_recentMenu, &QMenu::aboutToShow, this,
             m_faults.guard(this, &MainWindow::showRecentFiles));
     showRecentFiles();
     fileMenu->addSeparator();
-    addFile(u"&Print Track Sheet…"_s, u"FilePrint"_s, QKeySequence::Print,
+    addItem(fileMenu, u"&Print Track Sheet…"_s, u"FilePrint"_s, QKeySequence::Print,
             [this] { printTrackSheet(); });
-    addFile(u"&Export…"_s, u"FileExport"_s, QKeySequence::UnknownKey,
+    addItem(fileMenu, u"&Export…"_s, u"FileExport"_s, QKeySequence::UnknownKey,
             [&document] { document.exportCsv(); });
     fileMenu->addSeparator();
     QAction *quit = fileMenu->addAction(u"&Quit"_s, this, m_faults.guard([this] {
@@ -233,31 +237,26 @@ void MainWindow::buildMenus()
 
     QMenu *editMenu = menuBar()->addMenu(u"&Edit"_s);
     editMenu->setObjectName(u"EditMenu"_s);
-    const auto addEdit = [this, editMenu](const QString &caption, const QString &name,
-                                          QKeySequence::StandardKey key, auto command) {
-        QAction *action = editMenu->addAction(caption, m_faults.guard(command));
-        action->setObjectName(name);
-        if (key != QKeySequence::UnknownKey)
-            action->setShortcut(key);
-        return action;
-    };
     LayoutHistory &history = m_workspace.layout().history();
-    m_undo = addEdit(u"&Undo"_s, u"EditUndo"_s, QKeySequence::Undo, [this, &history] {
+    m_undo = addItem(editMenu, u"&Undo"_s, u"EditUndo"_s, QKeySequence::Undo, [this, &history] {
         if (!editFocusedText("undo") && !m_workspace.transfer().running())
             history.undo();
     });
-    m_redo = addEdit(u"&Redo"_s, u"EditRedo"_s, QKeySequence::UnknownKey, [this, &history] {
-        if (!editFocusedText("redo") && !m_workspace.transfer().running())
-            history.redo();
-    });
+    m_redo =
+        addItem(editMenu, u"&Redo"_s, u"EditRedo"_s, QKeySequence::UnknownKey, [this, &history] {
+            if (!editFocusedText("redo") && !m_workspace.transfer().running())
+                history.redo();
+        });
     m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     editMenu->addSeparator();
-    addEdit(u"Cu&t"_s, u"EditCut"_s, QKeySequence::Cut, [] { editFocusedText("cut"); });
-    addEdit(u"&Copy"_s, u"EditCopy"_s, QKeySequence::Copy, [] { editFocusedText("copy"); });
-    addEdit(u"&Paste"_s, u"EditPaste"_s, QKeySequence::Paste, [] { editFocusedText("paste"); });
-    addEdit(u"&Delete"_s, u"EditClear"_s, QKeySequence::UnknownKey, &deleteInFocusedText);
+    addItem(editMenu, u"Cu&t"_s, u"EditCut"_s, QKeySequence::Cut, [] { editFocusedText("cut"); });
+    addItem(editMenu, u"&Copy"_s, u"EditCopy"_s, QKeySequence::Copy,
+            [] { editFocusedText("copy"); });
+    addItem(editMenu, u"&Paste"_s, u"EditPaste"_s, QKeySequence::Paste,
+            [] { editFocusedText("paste"); });
+    addItem(editMenu, u"&Delete"_s, u"EditClear"_s, QKeySequence::UnknownKey, &deleteInFocusedText);
     editMenu->addSeparator();
-    addEdit(u"Select &All"_s, u"EditSelectAll"_s, QKeySequence::SelectAll,
+    addItem(editMenu, u"Select &All"_s, u"EditSelectAll"_s, QKeySequence::SelectAll,
             [] { editFocusedText("selectAll"); });
     showUndoState();
 
@@ -325,15 +324,26 @@ void MainWindow::printTrackSheet()
     m_trackSheetPreview->setAttribute(Qt::WA_DeleteOnClose);
     m_trackSheetPreview->setWindowTitle(u"Track Sheet"_s);
     connect(m_trackSheetPreview, &QPrintPreviewDialog::paintRequested, this,
-            m_faults.guard([this](QPrinter *target) {
-                const StemLayout &layout = m_workspace.layout();
-                TrackSheet(layout.table())
-                    .document(m_workspace.document().displayName(),
-                              QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat),
-                              layout.cbop2())
-                    ->print(target);
-            }));
+            m_faults.guard(this, &MainWindow::paintTrackSheet));
     m_trackSheetPreview->open();
+}
+
+void MainWindow::paintTrackSheet(QPrinter *target)
+{
+    const StemLayout &layout = m_workspace.layout();
+    TrackSheet(layout.table())
+        .document(m_workspace.document().displayName(),
+                  QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat),
+                  layout.cbop2())
+        ->print(target);
+    // A page that cannot be opened, as a PDF file in a folder that cannot be written to,
+    // is left blank without a word.
+    if (target->printerState() != QPrinter::Error)
+        return;
+    const QString where = target->outputFileName().isEmpty()
+                              ? u"on "_s + target->printerName()
+                              : u"to "_s + QDir::toNativeSeparators(target->outputFileName());
+    m_workspace.dialogs().showMessage(u"The track sheet could not be printed "_s + where);
 }
 
 QWidget *MainWindow::buildTopGroups()

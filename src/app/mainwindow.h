@@ -101,6 +101,7 @@ private:
     // stand for the text field with the focus.
     void showUndoState();
     void showRecentFiles();
+    void paintTrackSheet(QPrinter *target);
 
     Workspace &m_workspace;
     FaultGuard &m_faults;

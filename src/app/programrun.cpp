@@ -11,6 +11,7 @@
 #include "widgetdialogprovider.h"
 
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QTimer>
@@ -52,6 +53,9 @@ int runProgram(int &argc, char **argv, const std::function<void(Application &)> 
     }
     GuardedApplication qtApplication(argc, argv);
     qtApplication.setApplicationName(QStringLiteral("vk-layout"));
+    // The desktop matches the windows to the installed entry and its icon by these.
+    qtApplication.setDesktopFileName(QStringLiteral("org.vklayout.VkLayout"));
+    qtApplication.setWindowIcon(QIcon::fromTheme(QStringLiteral("vk-layout")));
     QCommandLineParser arguments;
     arguments.setApplicationDescription(QString::fromLatin1(description));
     arguments.addHelpOption();

@@ -80,7 +80,14 @@ void LayoutDocument::clearAll()
 
 bool LayoutDocument::mayQuit()
 {
-    return saveChangesBefore(u"quitting"_s);
+    // A logout asks first and closes the windows after: the answer stands for the table
+    // as it was then.
+    if (m_quitAgreedFor && modified() && *m_quitAgreedFor == m_layout.contents())
+        return true;
+    if (!saveChangesBefore(u"quitting"_s))
+        return false;
+    m_quitAgreedFor = m_layout.contents();
+    return true;
 }
 
 void LayoutDocument::openFile(const QString &path)

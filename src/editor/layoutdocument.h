@@ -1,14 +1,17 @@
 #pragma once
 
+#include "stemlayout.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class ConfigStore;
 class DialogProvider;
 class LayoutFiles;
 class StemEditor;
-class StemLayout;
 
 // The layout as a document: its file, whether it holds unsaved changes, and the
 // question before an action would throw them away; the files used lately; the export
@@ -37,6 +40,8 @@ public:
     void load();
     bool save();
     void clearAll();
+    // Once the user let the program quit with the table as it is, it is not asked again
+    // until the table changes.
     bool mayQuit();
     // A file named on the command line, dropped on the window or chosen from the recent
     // files, loaded as "Load" would load it.
@@ -63,4 +68,5 @@ private:
     ConfigStore &m_config;
     DialogProvider &m_dialogs;
     QString m_documentsFolder;
+    std::optional<StemLayout::Contents> m_quitAgreedFor;
 };

@@ -1,12 +1,9 @@
 #include "tracksheet.h"
 
+#include "elidedtext.h"
 #include "numbertext.h"
 #include "stemtablemodel.h"
-#include "wholefile.h"
 
-#include <QBuffer>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -35,7 +32,7 @@ QList<QStringView> channelNames(QStringView list)
 
 QString printed(const QString &text)
 {
-    return text.size() <= maxPrintedLength ? text : text.left(maxPrintedLength - 1) + u'…';
+    return elidedtext::elided(text, maxPrintedLength);
 }
 
 QByteArray csvField(const QString &text)
@@ -213,20 +210,4 @@ std::unique_ptr<QTextDocument> TrackSheet::document(const QString &fileName, con
         cursor.movePosition(QTextCursor::End);
     }
     return document;
-}
-
-QString TrackSheet::writePdf(const QString &path, const QString &fileName, const QString &date,
-                             bool twoProtools) const
-{
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        // Printing adds a margin of 2 cm to the sheet.
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setTitle(u"Track Sheet: "_s + fileName);
-        document(fileName, date, twoProtools)->print(&writer);
-    }
-    return wholefile::write(path, pdf.data());
 }

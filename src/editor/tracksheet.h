@@ -45,9 +45,6 @@ public:
     // page. Cells are cut to a length a page can show.
     std::unique_ptr<QTextDocument> document(const QString &fileName, const QString &date,
                                             bool twoProtools) const;
-    // The same sheet as a PDF file; an empty text when written, else why not.
-    QString writePdf(const QString &path, const QString &fileName, const QString &date,
-                     bool twoProtools) const;
 
     static QStringList csvHeadings();
 

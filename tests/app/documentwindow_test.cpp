@@ -1,3 +1,4 @@
+#include "externaltool.h"
 #include "mainwindow.h"
 #include "stempanel.h"
 #include "stemtablemodel.h"
@@ -18,6 +19,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -176,12 +178,17 @@ TEST_F(DocumentWindowTest, AFileDroppedOnTheWindowLoadsAfterTheQuestion)
     EXPECT_EQ(world.dialogs.cautionRequests.size(), 1);
     EXPECT_EQ(title(), u"ZUVudo  dropped.zrt"_s);
 
-    // Text without a file is not taken.
+    // Text, and a file that is no layout file, are not taken.
     QMimeData text;
     text.setText(u"not a file"_s);
-    QDragEnterEvent refused(centre, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &refused);
-    EXPECT_FALSE(refused.isAccepted());
+    QMimeData sound;
+    sound.setUrls({QUrl::fromLocalFile(pathOf(u"take 1.wav"_s))});
+    for (QMimeData *refusedData : {&text, &sound}) {
+        QDragEnterEvent refused(centre, Qt::CopyAction, refusedData, Qt::LeftButton,
+                                Qt::NoModifier);
+        QApplication::sendEvent(&window, &refused);
+        EXPECT_FALSE(refused.isAccepted());
+    }
 }
 
 TEST_F(DocumentWindowTest, OpenRecentListsTheFilesUsedAndOpensThem)
@@ -213,6 +220,115 @@ TEST_F(DocumentWindowTest, TheTrackSheetOpensInAPreview)
     EXPECT_EQ(preview->printer()->pageLayout().pageSize().id(), QPageSize::A4);
     preview->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.trackSheetPreview() == nullptr; }));
+}
+
+// Two ports of 128 tracks, each in eight stems of sixteen tracks T001, T002, …
+QByteArray fullLayoutFile()
+{
+    QByteArray text = "[Stem]\n";
+    int track = 1;
+    for (const QString &port : {StemTableModel::port1(), StemTableModel::port2()}) {
+        for (int stem = 0; stem < 8; ++stem) {
+            QStringList names;
+            for (int number = track; number < track + 16; ++number)
+                names.append(u"T"_s + QString::number(number).rightJustified(3, u'0'));
+            const QStringList cells{u"Stem"_s,
+                                    u"S"_s + QString::number(track / 16 + 1),
+                                    QString(),
+                                    QString(),
+                                    u"5"_s,
+                                    names.join(u','),
+                                    u"T"_s,
+                                    u"16"_s,
+                                    QString::number(stem * 16 + 1),
+                                    QString(),
+                                    QString(),
+                                    port};
+            text += (cells.join(u'\t') + u"\t\n"_s).toUtf8();
+            track += 16;
+        }
+    }
+    return text + "[O/P2]\ntrue\n";
+}
+
+// Printed to a file as the print dialog does it, on the preview's own printer.
+TEST_F(DocumentWindowTest, ThePrintedSheetHasEveryTrackOnPagesWithTheHeadingRepeated)
+{
+    QFile file(pathOf(u"full.zrt"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fullLayoutFile());
+    file.close();
+    world.dialogs.fileAnswers = {file.fileName()};
+    action(u"FileOpen"_s).trigger();
+    ASSERT_EQ(table().rowCount(), 16);
+    action(u"FilePrint"_s).trigger();
+    QPrintPreviewDialog *preview = window.trackSheetPreview();
+    ASSERT_NE(preview, nullptr);
+    QPrinter &printer = *preview->printer();
+    const QString path = pathOf(u"sheet.pdf"_s);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    world.dialogs.messages.clear();
+    emit preview->paintRequested(&printer);
+    preview->close();
+    EXPECT_EQ(world.dialogs.messages, QStringList());
+
+    const QString info = runExternalTool(u"pdfinfo"_s, {path});
+    EXPECT_TRUE(info.contains(QRegularExpression(u"Page size: +595 x 842 pts \\(A4\\)"_s)))
+        << info.toStdString();
+    QStringList pages = runExternalTool(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s}).split(u'\f');
+    if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty())
+        pages.removeLast();
+    // 128 lines of 10 point text and their headings fill three A4 pages a port; O/P#2
+    // starts a page of its own.
+    ASSERT_EQ(pages.size(), 6);
+    EXPECT_TRUE(info.contains(QRegularExpression(u"Pages: +6\n"_s))) << info.toStdString();
+    EXPECT_TRUE(pages.at(0).contains(u"Track Sheet: full.zrt"_s));
+    EXPECT_TRUE(pages.at(0).contains(u"Two Protools: on"_s));
+    EXPECT_FALSE(pages.at(2).contains(u"O/P#2 (I/P)"_s));
+    EXPECT_TRUE(pages.at(3).contains(u"O/P#2 (I/P)"_s));
+    int next = 1;
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        EXPECT_TRUE(pages.at(page).contains(u"Track Name"_s)) << "page " << page + 1;
+        // The tracks in order, each once, T001 to T128 on the first three pages.
+        for (const QString &line : pages.at(page).split(u'\n')) {
+            if (line.contains(u" T"_s + QString::number(next).rightJustified(3, u'0')))
+                ++next;
+        }
+        if (page == 2) {
+            EXPECT_EQ(next, 129);
+        }
+    }
+    EXPECT_EQ(next, 257);
+}
+
+TEST_F(DocumentWindowTest, ASheetThatCannotBePrintedIsReportedAndOneThatCanIsNot)
+{
+    addStem(u"Dx, Dialogue"_s);
+    action(u"FilePrint"_s).trigger();
+    QPrintPreviewDialog *preview = window.trackSheetPreview();
+    ASSERT_NE(preview, nullptr);
+    const struct
+    {
+        QString path;
+        QStringList messages;
+    } cases[] = {
+        {pathOf(u"sheet.pdf"_s), {}},
+        {pathOf(u"no folder/sheet.pdf"_s),
+         {u"The track sheet could not be printed to "_s +
+          QDir::toNativeSeparators(pathOf(u"no folder/sheet.pdf"_s))}},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.path.toStdString());
+        world.dialogs.messages.clear();
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(test.path);
+        emit preview->paintRequested(&printer);
+        EXPECT_EQ(world.dialogs.messages, test.messages);
+        EXPECT_EQ(QFile::exists(test.path), test.messages.isEmpty());
+    }
+    preview->close();
 }
 
 } // namespace

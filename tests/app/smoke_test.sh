@@ -22,6 +22,20 @@ fail() {
     exit 1
 }
 
+# Waits up to 10 s for the program to end after Ctrl+Q and expects exit status 0;
+# `$1` says what was open, for the failure message.
+expect_clean_exit() {
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Ctrl+Q $1"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [[ $status -eq 0 ]] || fail "exit status $status $1; program output: $(cat "$work/app.log")"
+}
+
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
@@ -47,18 +61,12 @@ xdotool windowfocus --sync "$message" key Return
 main=$(timeout 30 xdotool search --sync --onlyvisible --name '^VAZero-Ruv/Ovi$' | head -n 1) ||
     fail "the main window did not appear"
 [[ "$(xdotool getwindowname "$main")" == "VAZero-Ruv/Ovi" ]] || fail "wrong window title"
+# The class by which a desktop matches the window to the installed entry.
+xdotool search --classname '^vk-layout$' | grep -qx "$main" ||
+    fail "the main window's class is not vk-layout"
 
 xdotool windowfocus --sync "$main" key ctrl+q
-
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Ctrl+Q"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[[ $status -eq 0 ]] || fail "exit status $status; program output: $(cat "$work/app.log")"
+expect_clean_exit "with an empty table"
 [[ -f "$work/home/.local/share/vk-2.ini" ]] || fail "no settings file was written"
 echo "smoke: main window shown and closed, exit status 0"
 
@@ -73,13 +81,5 @@ main=$(timeout 30 xdotool search --sync --onlyvisible --name '^ZUVudo  given lay
     head -n 1) || fail "the layout file named on the command line did not open"
 # Loaded, not changed: quitting asks nothing.
 xdotool windowfocus --sync "$main" key ctrl+q
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Ctrl+Q with a file open"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[[ $status -eq 0 ]] || fail "exit status $status with a file open: $(cat "$work/app.log")"
+expect_clean_exit "with a file open"
 echo "smoke: a layout file named on the command line opened"

@@ -160,6 +160,22 @@ TEST_F(DocumentFixture, NothingIsAskedWithoutUnsavedChanges)
     EXPECT_EQ(dialogs.cautionRequests.at(0).message, u"Save changes to mix.zrt before quitting?"_s);
 }
 
+// A logout asks, then closes the windows, which would ask again.
+TEST_F(DocumentFixture, ChangesDiscardedForAQuitAreNotAskedForAgainUntilTheTableChanges)
+{
+    addStem(u"Dx, Dialogue"_s, 2);
+    dialogs.cautionAnswers = {CautionAnswer::Alternate};
+    EXPECT_TRUE(document.mayQuit());
+    EXPECT_TRUE(document.mayQuit());
+    EXPECT_EQ(dialogs.cautionRequests.size(), 1);
+    EXPECT_TRUE(document.modified());
+
+    // The logout did not happen and the work went on: a quit asks again.
+    addStem(u"Mx, Music"_s, 1);
+    EXPECT_FALSE(document.mayQuit());
+    EXPECT_EQ(dialogs.cautionRequests.size(), 2);
+}
+
 TEST_F(DocumentFixture, AFileOpenedFromOutsideLoadsAsLoadDoesAfterAsking)
 {
     writeLayout(u"given.zrt"_s);

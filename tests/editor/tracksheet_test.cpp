@@ -1,11 +1,9 @@
+#include "externaltool.h"
 #include "stemtablemodel.h"
 #include "tracksheet.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -40,20 +38,6 @@ QStringList trackLine(const TrackSheet::Track &track)
             track.printMaster ? u"pm"_s : QString(),
             track.slot1,
             track.slot2};
-}
-
-QString runTool(const QString &tool, const QStringList &arguments)
-{
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (program.isEmpty()) {
-        ADD_FAILURE() << tool.toStdString() << " is missing: scripts/setup installs it";
-        return {};
-    }
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 TEST(TrackSheet, EveryTrackHasItsLineInPortAndTableOrder)
@@ -130,7 +114,7 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
     for row in csv.reader(f, strict=True):
         print('\x1f'.join(row))
 )"_s;
-    const QString output = runTool(u"python3"_s, {u"-c"_s, script, path});
+    const QString output = runExternalTool(u"python3"_s, {u"-c"_s, script, path});
     QStringList rows = output.split(u'\n');
     ASSERT_EQ(rows.takeLast(), QString());
     const QList<QStringList> expected{
@@ -159,63 +143,6 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
     ASSERT_EQ(rows.size(), expected.size()) << output.toStdString();
     for (qsizetype row = 0; row < rows.size(); ++row)
         EXPECT_EQ(rows.at(row).split(u'\x1f'), expected.at(row)) << row;
-}
-
-// Two ports of 128 tracks, each in eight stems of sixteen.
-StemTableModel &fullLayout(StemTableModel &table)
-{
-    int track = 1;
-    for (const QString &port : {StemTableModel::port1(), StemTableModel::port2()}) {
-        for (int stem = 0; stem < 8; ++stem) {
-            const QString name = u"S"_s + QString::number(track / 16 + 1);
-            table.Rowadd(rowText({u"Stem"_s, name, QString(), QString(), u"5"_s,
-                                  channels(u"T"_s, track, 16), u"T"_s, u"16"_s,
-                                  QString::number(stem * 16 + 1), QString(), QString(), port}));
-            track += 16;
-        }
-    }
-    return table;
-}
-
-TEST(TrackSheet, ThePdfHasEveryTrackOnPagesWithTheHeadingRepeated)
-{
-    StemTableModel table;
-    const TrackSheet sheet(fullLayout(table));
-    ASSERT_EQ(sheet.tracks().size(), 256);
-    QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(u"sheet.pdf"_s);
-    ASSERT_EQ(sheet.writePdf(path, u"full.zrt"_s, u"13 December 2026"_s, true), QString());
-
-    const QString info = runTool(u"pdfinfo"_s, {path});
-    EXPECT_TRUE(info.contains(QRegularExpression(u"Page size: +595 x 842 pts \\(A4\\)"_s)))
-        << info.toStdString();
-    QStringList pages = runTool(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s}).split(u'\f');
-    if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty())
-        pages.removeLast();
-    // 128 lines of 10 point text and their headings fill three A4 pages a port; O/P#2
-    // starts a page of its own.
-    ASSERT_EQ(pages.size(), 6);
-    EXPECT_TRUE(info.contains(QRegularExpression(u"Pages: +6\n"_s))) << info.toStdString();
-    EXPECT_TRUE(pages.at(0).contains(u"Track Sheet: full.zrt"_s));
-    EXPECT_TRUE(pages.at(0).contains(u"13 December 2026"_s));
-    EXPECT_TRUE(pages.at(0).contains(u"Two Protools: on"_s));
-    EXPECT_FALSE(pages.at(2).contains(u"O/P#2 (I/P)"_s));
-    EXPECT_TRUE(pages.at(3).contains(u"O/P#2 (I/P)"_s));
-    int next = 1;
-    for (qsizetype page = 0; page < pages.size(); ++page) {
-        EXPECT_TRUE(pages.at(page).contains(u"Track Name"_s)) << "page " << page + 1;
-        // The tracks in order, each once, T001 to T128 on the first three pages.
-        for (const QString &line : pages.at(page).split(u'\n')) {
-            const qsizetype at =
-                line.indexOf(u" T"_s + QString::number(next).rightJustified(3, u'0'));
-            if (at >= 0)
-                ++next;
-        }
-        if (page == 2) {
-            EXPECT_EQ(next, 129);
-        }
-    }
-    EXPECT_EQ(next, 257);
 }
 
 TEST(TrackSheet, TheDocumentCutsWhatNoPageCouldShow)

@@ -30,6 +30,9 @@ desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
 grep -qx 'Exec=vk-layout %f' "$desktop" || fail "the desktop entry does not open files"
 grep -qx 'Categories=AudioVideo;Audio;' "$desktop" || fail "wrong menu categories"
 grep -qx 'MimeType=application/x-vk-layout;' "$desktop" || fail "no layout file type"
+# The program's windows carry this class (the smoke test sees it), so the desktop
+# matches them to the entry and its icon.
+grep -qx 'StartupWMClass=vk-layout' "$desktop" || fail "windows not matched to the entry"
 
 metainfo=$usr/share/metainfo/org.vklayout.VkLayout.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
