@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPageSize>
@@ -269,7 +271,9 @@ TEST_F(DocumentWindowTest, ThePrintedSheetHasEveryTrackOnPagesWithTheHeadingRepe
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     world.dialogs.messages.clear();
+    const QString dayBefore = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
     emit preview->paintRequested(&printer);
+    const QString dayAfter = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
     preview->close();
     EXPECT_EQ(world.dialogs.messages, QStringList());
 
@@ -284,6 +288,7 @@ TEST_F(DocumentWindowTest, ThePrintedSheetHasEveryTrackOnPagesWithTheHeadingRepe
     ASSERT_EQ(pages.size(), 6);
     EXPECT_TRUE(info.contains(QRegularExpression(u"Pages: +6\n"_s))) << info.toStdString();
     EXPECT_TRUE(pages.at(0).contains(u"Track Sheet: full.zrt"_s));
+    EXPECT_TRUE(pages.at(0).contains(dayBefore) || pages.at(0).contains(dayAfter));
     EXPECT_TRUE(pages.at(0).contains(u"Two Protools: on"_s));
     EXPECT_FALSE(pages.at(2).contains(u"O/P#2 (I/P)"_s));
     EXPECT_TRUE(pages.at(3).contains(u"O/P#2 (I/P)"_s));
