@@ -115,8 +115,10 @@ void TrackSheet::addRow(const StemTableModel &table, int row, QList<MarkedTracks
     const int count = std::clamp(length, 0, tracksPerRow);
     const bool safe = !table.cellView(row, StemTableModel::t_ssafe).trimmed().isEmpty();
     const bool printMaster = !table.cellView(row, StemTableModel::t_pmast).trimmed().isEmpty();
+    // A file may hold any text here; a number beyond int's range counts as none, which
+    // keeps the sums below in range.
     bool numbered = false;
-    const qint64 start = table.cell(row, StemTableModel::t_start).trimmed().toLongLong(&numbered);
+    const qint64 start = table.cell(row, StemTableModel::t_start).trimmed().toInt(&numbered);
     if (numbered && (safe || printMaster) && length > 0)
         marks.append({port, start, start + length - 1, safe, printMaster});
     for (int track = 0; track < count; ++track) {

@@ -56,6 +56,9 @@ TEST(TrackSheet, EveryTrackHasItsLineInPortAndTableOrder)
                           u"Stereo"_s, u"2"_s, u"1"_s}));
     table.Rowadd(rowText({u"Odd"_s, u"Od"_s, QString(), QString(), u"0"_s, u"C"_s, u"Mono"_s,
                           u"1"_s, u"x"_s, QString(), QString(), u"o/p#2 (i/p)"_s}));
+    table.Rowadd(
+        rowText({u"Huge"_s, u"Hg"_s, QString(), QString(), u"1"_s, u"L,R"_s, u"Stereo"_s, u"2"_s,
+                 u"9223372036854775807"_s, u"S.Safe"_s, QString(), u"O/P#2 (I/P)"_s}));
 
     const TrackSheet sheet(table);
     EXPECT_EQ(sheet.ports(), (QStringList{u"O/P#1"_s, u"O/P#2 (I/P)"_s}));
@@ -68,7 +71,7 @@ TEST(TrackSheet, EveryTrackHasItsLineInPortAndTableOrder)
         {p1, u"1"_s, u"Dx"_s, u"L"_s, u"Stereo"_s, u"safe"_s, {}, u"Stem 1"_s, u"Stem 2"_s},
         {p1, u"2"_s, u"Dx"_s, u"R"_s, u"Stereo"_s, u"safe"_s, {}, u"Stem 1"_s, u"Stem 2"_s},
     };
-    ASSERT_EQ(lines.size(), 2 + 16 + 2 + 2 + 1);
+    ASSERT_EQ(lines.size(), 2 + 16 + 2 + 2 + 1 + 2);
     EXPECT_EQ(lines.mid(0, 2), expected);
     EXPECT_EQ(
         lines.at(2),
@@ -87,6 +90,9 @@ TEST(TrackSheet, EveryTrackHasItsLineInPortAndTableOrder)
     // A port written in other letters is the same port; a start that is no number
     // leaves the track without one.
     EXPECT_EQ(lines.at(22), (QStringList{p2, {}, u"Od"_s, u"C"_s, u"Mono"_s, {}, {}, {}, {}}));
+    // Nor is a start past any track number: no number, and the mark is the row's own.
+    EXPECT_EQ(lines.at(23),
+              (QStringList{p2, {}, u"Hg"_s, u"L"_s, u"Stereo"_s, u"safe"_s, {}, {}, {}}));
 }
 
 TEST(TrackSheet, TheCsvReadsBackFieldForFieldInAStrictReader)
