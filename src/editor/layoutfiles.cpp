@@ -157,12 +157,15 @@ bool LayoutFiles::loadFile(const QString &path)
     if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A read cut short (a disk pulled, a share gone) would pass a part of the file for
+    // the whole, and a save would then put that part over the file.
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (file.error() != QFileDevice::NoError) {
         m_dialogs.showMessage(u"The layout could not be read from %1: %2"_s.arg(
             QFileInfo(path).fileName(), file.errorString()));
         return false;
     }
-    const QString content = QString::fromUtf8(file.readAll());
+    const QString content = QString::fromUtf8(bytes);
 
     const QString fileName = QFileInfo(path).fileName();
     m_layout.history().record([&] {

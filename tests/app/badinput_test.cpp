@@ -147,6 +147,17 @@ TEST(BadInput, EveryHandMadeBadInputHasItsDefinedOutcome)
                  u"The layout could not be read from folder.zrt: "_s))
                  << qPrintable(world.dialogs.messages.first());
          }},
+        {"a layout file whose read fails says so and leaves the table as it was",
+         // Reading a process's own memory from address 0 fails after the open succeeds.
+         [](BadInputWorld &world) { world.load(u"/proc/self/mem"_s); },
+         [](BadInputWorld &world, const QStringList &rowsBefore) {
+             EXPECT_EQ(world.rows(), rowsBefore);
+             ASSERT_EQ(world.dialogs.messages.size(), 1);
+             EXPECT_TRUE(world.dialogs.messages.first().startsWith(
+                 u"The layout could not be read from mem: "_s))
+                 << qPrintable(world.dialogs.messages.first());
+             EXPECT_TRUE(world.workspace.document().recentFiles().isEmpty());
+         }},
         {"a layout file gone before it is read leaves the table as it was",
          [](BadInputWorld &world) { world.load(world.folder.filePath(u"gone.zrt"_s)); },
          tableUnchanged},
