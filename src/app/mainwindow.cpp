@@ -170,8 +170,10 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
     // An undo during a transfer would send the units a mix of two layouts.
     connect(&m_workspace.transfer(), &LayoutTransfer::runningChanged, this,
             &MainWindow::showUndoState);
+    // Queued: the list changes while one of the menu's own items is being triggered, and
+    // rebuilding the menu deletes its items.
     connect(&m_workspace.document(), &LayoutDocument::recentFilesChanged, this,
-            m_faults.guard(this, &MainWindow::showRecentFiles));
+            m_faults.guard(this, &MainWindow::showRecentFiles), Qt::QueuedConnection);
     connect(&m_workspace.layout(), &StemLayout::cbop2Changed, this,
             m_faults.guard(this, &MainWindow::showEditorState));
 

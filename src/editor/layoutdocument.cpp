@@ -141,8 +141,13 @@ void LayoutDocument::storeRecentFiles(const QStringList &paths)
     for (int position = 0; position < recentLimit; ++position) {
         const QString key = recentKey(position);
         const QString path = paths.value(position);
+        const QString stored = m_config.getstring(key);
+        // The settings keep a value that differs only in letter case as it was; on most
+        // disks here that is another file.
+        if (stored != path && stored.compare(path, Qt::CaseInsensitive) == 0)
+            m_config.putstring(key, QString());
         // A place never used takes no pair of the settings' fixed table.
-        if (!path.isEmpty() || !m_config.getstring(key).isEmpty())
+        if (!path.isEmpty() || !stored.isEmpty())
             m_config.putstring(key, path);
     }
     emit recentFilesChanged();

@@ -204,6 +204,7 @@ TEST_F(DocumentWindowTest, OpenRecentListsTheFilesUsedAndOpensThem)
         world.dialogs.fileAnswers = {pathOf(name)};
         action(u"FileOpen"_s).trigger();
     }
+    QCoreApplication::processEvents();
     EXPECT_TRUE(recent->isEnabled());
     ASSERT_EQ(recent->actions().size(), 2);
     EXPECT_EQ(recent->actions().at(0)->text(),

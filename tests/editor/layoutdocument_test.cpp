@@ -228,6 +228,15 @@ TEST_F(DocumentFixture, RecentFilesKeepTheLastEightNewestFirstInTheSettings)
     EXPECT_EQ(reopened.getstring(u"recentlayout8"_s), expected.at(7));
 }
 
+TEST_F(DocumentFixture, RecentFilesWhoseNamesDifferOnlyInLetterCaseAreTwoFiles)
+{
+    for (const QString &name : {u"Mix.zrt"_s, u"mix.zrt"_s}) {
+        dialogs.fileAnswers = {pathOf(name)};
+        ASSERT_TRUE(document.save());
+    }
+    EXPECT_EQ(document.recentFiles(), (QStringList{pathOf(u"mix.zrt"_s), pathOf(u"Mix.zrt"_s)}));
+}
+
 TEST_F(DocumentFixture, ARecentFileThatHasGoneIsNamedAndLeavesTheList)
 {
     writeLayout(u"stays.zrt"_s);
