@@ -168,15 +168,21 @@ bool LayoutFiles::loadFile(const QString &path)
     const QString content = QString::fromUtf8(bytes);
 
     const QString fileName = QFileInfo(path).fileName();
+    bool fileTwoProtools = false;
     m_layout.history().record([&] {
         m_layout.table().removeAllRows();
         emit loaded(fileName);
-        if (readLayout(content, m_layout.table()))
+        fileTwoProtools = readLayout(content, m_layout.table());
+        if (fileTwoProtools)
             m_layout.setCbop2(true);
         return u"Load "_s + fileName;
     });
     m_documentPath = QFileInfo(path).absoluteFilePath();
-    m_layout.history().markUnmodified();
+    // A file that says "false" leaves "Two Protools" on; a save would then write "true".
+    if (m_layout.cbop2() == fileTwoProtools)
+        m_layout.history().markUnmodified();
+    else
+        m_layout.history().markDiffersFromFile();
     emit fileUsed(m_documentPath);
     return true;
 }

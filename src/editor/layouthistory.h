@@ -47,6 +47,8 @@ public:
     bool modified() const { return !m_stack.isClean(); }
     // The layout now equals its file: it was just saved or loaded.
     void markUnmodified() { m_stack.setClean(); }
+    // No state the steps lead to equals the file.
+    void markDiffersFromFile() { m_stack.resetClean(); }
 
 signals:
     void modifiedChanged(bool modified);

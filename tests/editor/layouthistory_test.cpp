@@ -250,4 +250,28 @@ TEST_F(EditorFixture, TheModifiedMarkFollowsSavesLoadsUndoAndRedo)
     EXPECT_EQ(seen, (QList<bool>{true, false, true, false, true, false, true, false, true}));
 }
 
+TEST_F(EditorFixture, AFileWithoutTwoProtoolsLoadedWhileItIsOnLeavesTheTableModified)
+{
+    QTemporaryDir documents;
+    LayoutFiles files{layout, config, dialogs, documents.path()};
+    LayoutHistory &history = layout.history();
+    const QString path = QDir(folder.path()).filePath(u"one port.zrt"_s);
+    addStem(u"Dx, Dialogue"_s, 2);
+    dialogs.fileAnswers.append(path);
+    ASSERT_TRUE(files.ksave());
+
+    layout.setCbop2(true);
+    ASSERT_TRUE(files.loadFile(path));
+    EXPECT_TRUE(layout.cbop2());
+    EXPECT_TRUE(history.modified());
+    history.undo();
+    EXPECT_TRUE(history.modified());
+    history.redo();
+    EXPECT_TRUE(history.modified());
+
+    layout.setCbop2(false);
+    ASSERT_TRUE(files.loadFile(path));
+    EXPECT_FALSE(history.modified());
+}
+
 } // namespace
