@@ -73,6 +73,18 @@ const auto tableUnchanged = [](BadInputWorld &world, const QStringList &rowsBefo
     EXPECT_TRUE(world.dialogs.messages.isEmpty()) << qPrintable(world.dialogs.messages.join(u'|'));
 };
 
+// A layout file that could not be read is named in one message and used for nothing.
+const auto unreadFile = [](const QString &fileName) {
+    return [fileName](BadInputWorld &world, const QStringList &rowsBefore) {
+        EXPECT_EQ(world.rows(), rowsBefore);
+        EXPECT_TRUE(world.workspace.document().recentFiles().isEmpty());
+        ASSERT_EQ(world.dialogs.messages.size(), 1);
+        EXPECT_TRUE(world.dialogs.messages.first().startsWith(
+            u"The layout could not be read from %1: "_s.arg(fileName)))
+            << qPrintable(world.dialogs.messages.first());
+    };
+};
+
 TEST(BadInput, EveryHandMadeBadInputHasItsDefinedOutcome)
 {
     const BadInput inputs[] = {
@@ -140,24 +152,10 @@ TEST(BadInput, EveryHandMadeBadInputHasItsDefinedOutcome)
              ASSERT_TRUE(QDir().mkpath(path));
              world.load(path);
          },
-         [](BadInputWorld &world, const QStringList &rowsBefore) {
-             EXPECT_EQ(world.rows(), rowsBefore);
-             ASSERT_EQ(world.dialogs.messages.size(), 1);
-             EXPECT_TRUE(world.dialogs.messages.first().startsWith(
-                 u"The layout could not be read from folder.zrt: "_s))
-                 << qPrintable(world.dialogs.messages.first());
-         }},
+         unreadFile(u"folder.zrt"_s)},
         {"a layout file whose read fails says so and leaves the table as it was",
          // Reading a process's own memory from address 0 fails after the open succeeds.
-         [](BadInputWorld &world) { world.load(u"/proc/self/mem"_s); },
-         [](BadInputWorld &world, const QStringList &rowsBefore) {
-             EXPECT_EQ(world.rows(), rowsBefore);
-             ASSERT_EQ(world.dialogs.messages.size(), 1);
-             EXPECT_TRUE(world.dialogs.messages.first().startsWith(
-                 u"The layout could not be read from mem: "_s))
-                 << qPrintable(world.dialogs.messages.first());
-             EXPECT_TRUE(world.workspace.document().recentFiles().isEmpty());
-         }},
+         [](BadInputWorld &world) { world.load(u"/proc/self/mem"_s); }, unreadFile(u"mem"_s)},
         {"a layout file gone before it is read leaves the table as it was",
          [](BadInputWorld &world) { world.load(world.folder.filePath(u"gone.zrt"_s)); },
          tableUnchanged},
