@@ -1,7 +1,7 @@
 // The communications log as its window shows it: the time of a line added and of one
 // update with the log full.
-#include "benchmarks.h"
-#include "commslogmodel.h"
+#include "benchmarks/benchmarks.h"
+#include "network/commslogmodel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

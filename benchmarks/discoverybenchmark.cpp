@@ -1,16 +1,16 @@
 // Discovery with many units answering: the time from the first reply until both device
 // lists show every unit they can hold, each reply handled as it arrives and the lists
 // drawn after it.
-#include "benchmarks.h"
-#include "devicelinks.h"
-#include "devicetable.h"
-#include "faultguard.h"
-#include "fixednetworkinterfacelist.h"
-#include "loopbackendpoints.h"
-#include "replywaits.h"
-#include "silentdialogs.h"
-#include "trafficmonitor.h"
-#include "zrlistbox.h"
+#include "benchmarks/benchmarks.h"
+#include "monitor/trafficmonitor.h"
+#include "network/devicelinks.h"
+#include "network/devicetable.h"
+#include "platform/faultguard.h"
+#include "protocol/replywaits.h"
+#include "tests/support/fixednetworkinterfacelist.h"
+#include "tests/support/loopbackendpoints.h"
+#include "tests/support/silentdialogs.h"
+#include "widgets/zrlistbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,16 +1,16 @@
 // The editor's costliest edits beside a floor: a minimal table model and view that do
 // the same work on the same rows, so that the ratio shows what the editor adds.
-#include "benchmarks.h"
-#include "configstore.h"
-#include "layoutchecker.h"
-#include "layoutfiles.h"
-#include "silentdialogs.h"
-#include "stemeditor.h"
-#include "stemlayout.h"
-#include "stemnamelist.h"
-#include "stemslotchooser.h"
-#include "trackformats.h"
-#include "zrlistbox.h"
+#include "benchmarks/benchmarks.h"
+#include "editor/layoutfiles.h"
+#include "editor/stemeditor.h"
+#include "editor/stemlayout.h"
+#include "editor/stemnamelist.h"
+#include "editor/stemslotchooser.h"
+#include "editor/trackformats.h"
+#include "protocol/layoutchecker.h"
+#include "settings/configstore.h"
+#include "tests/support/silentdialogs.h"
+#include "widgets/zrlistbox.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

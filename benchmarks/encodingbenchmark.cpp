@@ -1,7 +1,7 @@
 // How long it takes to encode every payload of a full layout.
-#include "benchmarks.h"
-#include "layoutencoder.h"
-#include "stemtablemodel.h"
+#include "benchmarks/benchmarks.h"
+#include "editor/stemtablemodel.h"
+#include "protocol/layoutencoder.h"
 
 #include <QElapsedTimer>
 

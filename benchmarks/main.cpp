@@ -1,7 +1,7 @@
 // Prints the figures that the program measures in-process: the logs, the layout
 // encoders, the editor beside a floor, discovery, a layout write's pacing and the
 // serial assembler. scripts/bench runs it and puts the lines into its table.
-#include "benchmarks.h"
+#include "benchmarks/benchmarks.h"
 
 #include <QApplication>
 

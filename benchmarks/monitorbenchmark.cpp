@@ -1,10 +1,10 @@
 // The traffic monitor with its window shown: the time and memory of a burst of
 // lines, and the time of one update with a long log on screen.
-#include "benchmarks.h"
-#include "faultguard.h"
-#include "silentdialogs.h"
-#include "trafficmonitor.h"
-#include "v2view.h"
+#include "benchmarks/benchmarks.h"
+#include "monitor/trafficmonitor.h"
+#include "monitor/v2view.h"
+#include "platform/faultguard.h"
+#include "tests/support/silentdialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The serial assembler's throughput: a stream of whole messages, taken in the blocks a
 // serial port hands over.
-#include "benchmarks.h"
-#include "messageassembler.h"
-#include "v2sr.h"
+#include "benchmarks/benchmarks.h"
+#include "protocol/v2sr.h"
+#include "serial/messageassembler.h"
 
 #include <QElapsedTimer>
 

@@ -1,16 +1,16 @@
 // A full layout written to a simulated unit over loopback, paced by the real 50 ms
 // heartbeat: how close the write comes to one message per tick.
-#include "benchmarks.h"
-#include "configstore.h"
-#include "elapsedtickclock.h"
-#include "loopbackendpoints.h"
-#include "networkinterfacelist.h"
-#include "serialportlist.h"
-#include "silentdialogs.h"
-#include "simulatedunit.h"
-#include "simulatorhost.h"
-#include "timerheartbeat.h"
-#include "workspace.h"
+#include "app/workspace.h"
+#include "benchmarks/benchmarks.h"
+#include "platform/elapsedtickclock.h"
+#include "platform/networkinterfacelist.h"
+#include "platform/serialportlist.h"
+#include "platform/timerheartbeat.h"
+#include "settings/configstore.h"
+#include "tests/support/loopbackendpoints.h"
+#include "tests/support/silentdialogs.h"
+#include "tools/unitsim/simulatedunit.h"
+#include "tools/unitsim/simulatorhost.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The floor of the program's start-up and idle figures: a bare Qt window with a table
 // of the stem table's twelve columns, built as the program builds its own, a second
 // window with a table beside it on request, and a 50 ms timer that does nothing.
-#include "startupprobe.h"
+#include "benchmarks/probe/startupprobe.h"
 
 #include <QApplication>
 #include <QHeaderView>

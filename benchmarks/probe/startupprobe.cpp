@@ -1,4 +1,4 @@
-#include "startupprobe.h"
+#include "benchmarks/probe/startupprobe.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,8 +1,8 @@
 // The program itself, as started from the desktop, with the start-up probe reporting
 // its first paint or its idle figures.
-#include "application.h"
-#include "programrun.h"
-#include "startupprobe.h"
+#include "app/application.h"
+#include "app/programrun.h"
+#include "benchmarks/probe/startupprobe.h"
 
 int main(int argc, char *argv[])
 {

@@ -1,11 +1,11 @@
-#include "application.h"
+#include "app/application.h"
 
-#include "communicationswindow.h"
-#include "firstpaintwatch.h"
-#include "mainwindow.h"
-#include "v2view.h"
-#include "wlink.h"
-#include "wsetformat.h"
+#include "app/firstpaintwatch.h"
+#include "app/mainwindow.h"
+#include "editor/wlink.h"
+#include "editor/wsetformat.h"
+#include "monitor/v2view.h"
+#include "network/communicationswindow.h"
 
 Application::Application(ConfigStore &config, const Platform &platform, QObject *parent)
     : QObject(parent), m_workspace(config, platform)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspace.h"
+#include "app/workspace.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "guardedapplication.h"
+#include "app/guardedapplication.h"
 
-#include "faultguard.h"
+#include "platform/faultguard.h"
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 

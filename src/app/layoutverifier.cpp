@@ -1,15 +1,15 @@
-#include "layoutverifier.h"
+#include "app/layoutverifier.h"
 
-#include "configstore.h"
-#include "devicelinks.h"
-#include "devicetable.h"
-#include "dialogprovider.h"
-#include "layoutreadback.h"
-#include "layouttransfer.h"
-#include "messagesender.h"
-#include "stemlayout.h"
-#include "v2serial.h"
-#include "writtenlayout.h"
+#include "editor/stemlayout.h"
+#include "network/devicelinks.h"
+#include "network/devicetable.h"
+#include "platform/dialogprovider.h"
+#include "protocol/layoutreadback.h"
+#include "protocol/layouttransfer.h"
+#include "protocol/messagesender.h"
+#include "protocol/writtenlayout.h"
+#include "serial/v2serial.h"
+#include "settings/configstore.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layoutcomparison.h"
-#include "stemtablemodel.h"
+#include "editor/stemtablemodel.h"
+#include "protocol/layoutcomparison.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "programrun.h"
+#include "app/programrun.h"
 
 int main(int argc, char *argv[])
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "verifyresultdialog.h"
+#include "app/verifyresultdialog.h"
 
 #include <QMainWindow>
 #include <QPointer>

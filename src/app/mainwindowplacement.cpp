@@ -1,4 +1,4 @@
-#include "mainwindowplacement.h"
+#include "app/mainwindowplacement.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
-#include "programrun.h"
+#include "app/programrun.h"
 
-#include "application.h"
-#include "configstore.h"
-#include "elapsedtickclock.h"
-#include "guardedapplication.h"
-#include "mainwindow.h"
-#include "systemnetworkinterfacelist.h"
-#include "systemserialportlist.h"
-#include "timerheartbeat.h"
-#include "widgetdialogprovider.h"
+#include "app/application.h"
+#include "app/guardedapplication.h"
+#include "app/mainwindow.h"
+#include "platform/elapsedtickclock.h"
+#include "platform/systemnetworkinterfacelist.h"
+#include "platform/systemserialportlist.h"
+#include "platform/timerheartbeat.h"
+#include "settings/configstore.h"
+#include "widgets/widgetdialogprovider.h"
 
 #include <QCommandLineParser>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "verifyresultdialog.h"
+#include "app/verifyresultdialog.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layoutverifier.h"
+#include "app/layoutverifier.h"
 
 #include <QDialog>
 

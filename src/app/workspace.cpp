@@ -1,10 +1,10 @@
-#include "workspace.h"
+#include "app/workspace.h"
 
-#include "configstore.h"
-#include "dialogprovider.h"
-#include "heartbeat.h"
-#include "tickclock.h"
-#include "v2sr.h"
+#include "platform/dialogprovider.h"
+#include "platform/heartbeat.h"
+#include "platform/tickclock.h"
+#include "protocol/v2sr.h"
+#include "settings/configstore.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "clidialogs.h"
+#include "cli/clidialogs.h"
 
-#include "clioutput.h"
+#include "cli/clioutput.h"
 
 CautionAnswer CliDialogs::askCaution(const CautionRequest &request)
 {

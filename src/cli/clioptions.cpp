@@ -1,6 +1,6 @@
-#include "clioptions.h"
+#include "cli/clioptions.h"
 
-#include "discoveryreply.h"
+#include "network/discoveryreply.h"
 
 #include <QCommandLineParser>
 #include <QHostAddress>

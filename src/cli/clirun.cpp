@@ -1,13 +1,13 @@
-#include "clirun.h"
+#include "cli/clirun.h"
 
-#include "clioutput.h"
-#include "discoveryreply.h"
-#include "layoutchecker.h"
-#include "layoutfiles.h"
-#include "networkinterfacelist.h"
-#include "serialportlist.h"
-#include "wholefile.h"
-#include "workspace.h"
+#include "app/workspace.h"
+#include "cli/clioutput.h"
+#include "editor/layoutfiles.h"
+#include "network/discoveryreply.h"
+#include "platform/networkinterfacelist.h"
+#include "platform/serialportlist.h"
+#include "platform/wholefile.h"
+#include "protocol/layoutchecker.h"
 
 #include <QFile>
 #include <QFileInfo>

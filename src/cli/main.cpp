@@ -1,13 +1,13 @@
-#include "clidialogs.h"
-#include "clioptions.h"
-#include "clioutput.h"
-#include "clirun.h"
-#include "configstore.h"
-#include "elapsedtickclock.h"
-#include "systemnetworkinterfacelist.h"
-#include "systemserialportlist.h"
-#include "timerheartbeat.h"
-#include "workspace.h"
+#include "app/workspace.h"
+#include "cli/clidialogs.h"
+#include "cli/clioptions.h"
+#include "cli/clioutput.h"
+#include "cli/clirun.h"
+#include "platform/elapsedtickclock.h"
+#include "platform/systemnetworkinterfacelist.h"
+#include "platform/systemserialportlist.h"
+#include "platform/timerheartbeat.h"
+#include "settings/configstore.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>

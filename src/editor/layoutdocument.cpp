@@ -1,12 +1,12 @@
-#include "layoutdocument.h"
+#include "editor/layoutdocument.h"
 
-#include "configstore.h"
-#include "dialogprovider.h"
-#include "layoutfiles.h"
-#include "stemeditor.h"
-#include "stemlayout.h"
-#include "tracksheet.h"
-#include "wholefile.h"
+#include "editor/layoutfiles.h"
+#include "editor/stemeditor.h"
+#include "editor/stemlayout.h"
+#include "editor/tracksheet.h"
+#include "platform/dialogprovider.h"
+#include "platform/wholefile.h"
+#include "settings/configstore.h"
 
 #include <QDir>
 #include <QFileInfo>

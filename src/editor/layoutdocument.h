@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stemlayout.h"
+#include "editor/stemlayout.h"
 
 #include <QObject>
 #include <QString>

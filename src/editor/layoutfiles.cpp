@@ -1,12 +1,12 @@
-#include "layoutfiles.h"
+#include "editor/layoutfiles.h"
 
-#include "configstore.h"
-#include "dialogprovider.h"
-#include "stemlayout.h"
-#include "stemtablemodel.h"
-#include "textlines.h"
-#include "wholefile.h"
-#include "zrsr.h"
+#include "editor/stemlayout.h"
+#include "editor/stemtablemodel.h"
+#include "platform/dialogprovider.h"
+#include "platform/wholefile.h"
+#include "settings/configstore.h"
+#include "text/textlines.h"
+#include "text/zrsr.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "layouthistory.h"
+#include "editor/layouthistory.h"
 
-#include "elidedtext.h"
-#include "stemlayout.h"
+#include "editor/stemlayout.h"
+#include "text/elidedtext.h"
 
 #include <QUndoCommand>
 

@@ -1,14 +1,14 @@
-#include "stemeditor.h"
+#include "editor/stemeditor.h"
 
-#include "channellist.h"
-#include "dialogprovider.h"
-#include "numbertext.h"
-#include "stemlayout.h"
-#include "stemnamelist.h"
-#include "stemslotchooser.h"
-#include "stemtablemodel.h"
-#include "trackformats.h"
-#include "zrsr.h"
+#include "editor/stemlayout.h"
+#include "editor/stemnamelist.h"
+#include "editor/stemslotchooser.h"
+#include "editor/stemtablemodel.h"
+#include "editor/trackformats.h"
+#include "platform/dialogprovider.h"
+#include "text/channellist.h"
+#include "text/numbertext.h"
+#include "text/zrsr.h"
 
 using namespace Qt::StringLiterals;
 

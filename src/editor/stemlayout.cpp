@@ -1,6 +1,6 @@
-#include "stemlayout.h"
+#include "editor/stemlayout.h"
 
-#include "configstore.h"
+#include "settings/configstore.h"
 
 using namespace Qt::StringLiterals;
 

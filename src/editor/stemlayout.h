@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layouthistory.h"
-#include "stemtablemodel.h"
+#include "editor/layouthistory.h"
+#include "editor/stemtablemodel.h"
 
 #include <QObject>
 

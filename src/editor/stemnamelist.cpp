@@ -1,7 +1,7 @@
-#include "stemnamelist.h"
+#include "editor/stemnamelist.h"
 
-#include "configstore.h"
-#include "zrsr.h"
+#include "settings/configstore.h"
+#include "text/zrsr.h"
 
 using namespace Qt::StringLiterals;
 

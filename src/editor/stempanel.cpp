@@ -1,14 +1,14 @@
-#include "stempanel.h"
+#include "editor/stempanel.h"
 
-#include "faultguard.h"
-#include "namedgroupbox.h"
-#include "stemeditor.h"
-#include "stemlayout.h"
-#include "stemnamelist.h"
-#include "stemtablemodel.h"
-#include "trackformats.h"
-#include "zrcombobox.h"
-#include "zrkey.h"
+#include "editor/stemeditor.h"
+#include "editor/stemlayout.h"
+#include "editor/stemnamelist.h"
+#include "editor/stemtablemodel.h"
+#include "editor/trackformats.h"
+#include "platform/faultguard.h"
+#include "widgets/namedgroupbox.h"
+#include "widgets/zrcombobox.h"
+#include "widgets/zrkey.h"
 
 #include <QEvent>
 #include <QFocusEvent>

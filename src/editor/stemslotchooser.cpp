@@ -1,7 +1,7 @@
-#include "stemslotchooser.h"
+#include "editor/stemslotchooser.h"
 
-#include "stemlayout.h"
-#include "stemtablemodel.h"
+#include "editor/stemlayout.h"
+#include "editor/stemtablemodel.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
-#include "stemtablemodel.h"
+#include "editor/stemtablemodel.h"
 
-#include "elidedtext.h"
-#include "numbertext.h"
+#include "text/elidedtext.h"
+#include "text/numbertext.h"
 
 #include <QFont>
 

@@ -1,7 +1,7 @@
-#include "trackformats.h"
+#include "editor/trackformats.h"
 
-#include "configstore.h"
-#include "numbertext.h"
+#include "settings/configstore.h"
+#include "text/numbertext.h"
 
 #include <stdexcept>
 

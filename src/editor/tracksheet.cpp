@@ -1,8 +1,8 @@
-#include "tracksheet.h"
+#include "editor/tracksheet.h"
 
-#include "elidedtext.h"
-#include "numbertext.h"
-#include "stemtablemodel.h"
+#include "editor/stemtablemodel.h"
+#include "text/elidedtext.h"
+#include "text/numbertext.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -1,7 +1,7 @@
-#include "wlink.h"
+#include "editor/wlink.h"
 
-#include "faultguard.h"
-#include "stemslotchooser.h"
+#include "editor/stemslotchooser.h"
+#include "platform/faultguard.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

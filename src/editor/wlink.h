@@ -1,6 +1,6 @@
 #pragma once
 
-#include "popupwindow.h"
+#include "widgets/popupwindow.h"
 
 class FaultGuard;
 class QComboBox;

@@ -1,7 +1,7 @@
-#include "wsetformat.h"
+#include "editor/wsetformat.h"
 
-#include "faultguard.h"
-#include "trackformats.h"
+#include "editor/trackformats.h"
+#include "platform/faultguard.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

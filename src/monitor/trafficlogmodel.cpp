@@ -1,6 +1,6 @@
-#include "trafficlogmodel.h"
+#include "monitor/trafficlogmodel.h"
 
-#include "logbytes.h"
+#include "text/logbytes.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "trafficmonitor.h"
+#include "monitor/trafficmonitor.h"
 
 TrafficMonitor::TrafficMonitor(QObject *parent) : QObject(parent) {}
 

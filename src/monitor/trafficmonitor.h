@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trafficlogmodel.h"
+#include "monitor/trafficlogmodel.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "v2view.h"
+#include "monitor/v2view.h"
 
-#include "faultguard.h"
-#include "namedgroupbox.h"
-#include "trafficmonitor.h"
+#include "monitor/trafficmonitor.h"
+#include "platform/faultguard.h"
+#include "widgets/namedgroupbox.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>

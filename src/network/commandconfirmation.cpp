@@ -1,8 +1,8 @@
-#include "commandconfirmation.h"
+#include "network/commandconfirmation.h"
 
-#include "dialogprovider.h"
-#include "discoveryreply.h"
-#include "tickclock.h"
+#include "network/discoveryreply.h"
+#include "platform/dialogprovider.h"
+#include "platform/tickclock.h"
 
 #include <QHostAddress>
 

@@ -1,4 +1,4 @@
-#include "commslogmodel.h"
+#include "network/commslogmodel.h"
 
 #include <stdexcept>
 

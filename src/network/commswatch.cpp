@@ -1,7 +1,7 @@
-#include "commswatch.h"
+#include "network/commswatch.h"
 
-#include "messagesender.h"
-#include "v2sr.h"
+#include "protocol/messagesender.h"
+#include "protocol/v2sr.h"
 
 CommsWatch::CommsWatch(MessageSender &sender, QObject *parent) : QObject(parent), m_sender(sender)
 {

@@ -1,13 +1,13 @@
-#include "devicelinks.h"
+#include "network/devicelinks.h"
 
-#include "dialogprovider.h"
-#include "discoveryreply.h"
-#include "faultguard.h"
-#include "linkdatagram.h"
-#include "messagesender.h"
-#include "replywaits.h"
-#include "trafficmonitor.h"
-#include "udplogline.h"
+#include "monitor/trafficmonitor.h"
+#include "network/discoveryreply.h"
+#include "network/linkdatagram.h"
+#include "network/udplogline.h"
+#include "platform/dialogprovider.h"
+#include "platform/faultguard.h"
+#include "protocol/messagesender.h"
+#include "protocol/replywaits.h"
 
 #include <stdexcept>
 

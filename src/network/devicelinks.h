@@ -1,9 +1,9 @@
 #pragma once
 
-#include "commslogmodel.h"
-#include "linkstate.h"
-#include "networkendpoints.h"
-#include "udptransport.h"
+#include "network/commslogmodel.h"
+#include "network/linkstate.h"
+#include "network/udptransport.h"
+#include "platform/networkendpoints.h"
 
 #include <QObject>
 

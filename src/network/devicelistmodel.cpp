@@ -1,4 +1,4 @@
-#include "devicelistmodel.h"
+#include "network/devicelistmodel.h"
 
 #include <QColor>
 

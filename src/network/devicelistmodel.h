@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discoveryreply.h"
+#include "network/discoveryreply.h"
 
 #include <QAbstractTableModel>
 #include <QSet>

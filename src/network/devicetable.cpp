@@ -1,6 +1,6 @@
-#include "devicetable.h"
+#include "network/devicetable.h"
 
-#include "devicelinks.h"
+#include "network/devicelinks.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devicelistmodel.h"
-#include "linkstate.h"
+#include "network/devicelistmodel.h"
+#include "network/linkstate.h"
 
 #include <QObject>
 #include <QString>

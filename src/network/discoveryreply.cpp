@@ -1,4 +1,4 @@
-#include "discoveryreply.h"
+#include "network/discoveryreply.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "interfacemenu.h"
+#include "network/interfacemenu.h"
 
-#include "devicelinks.h"
+#include "network/devicelinks.h"
 
 #include <stdexcept>
 

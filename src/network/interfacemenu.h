@@ -1,6 +1,6 @@
 #pragma once
 
-#include "networkinterfacelist.h"
+#include "platform/networkinterfacelist.h"
 
 #include <QObject>
 #include <QStringList>

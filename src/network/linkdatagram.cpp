@@ -1,4 +1,4 @@
-#include "linkdatagram.h"
+#include "network/linkdatagram.h"
 
 namespace linkdatagram {
 

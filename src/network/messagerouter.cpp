@@ -1,9 +1,9 @@
-#include "messagerouter.h"
+#include "network/messagerouter.h"
 
-#include "devicelinks.h"
-#include "replywaits.h"
-#include "trafficmonitor.h"
-#include "v2serial.h"
+#include "monitor/trafficmonitor.h"
+#include "network/devicelinks.h"
+#include "protocol/replywaits.h"
+#include "serial/v2serial.h"
 
 MessageRouter::MessageRouter(V2Serial &serial, DeviceLinks &links, TrafficMonitor &monitor,
                              ReplyWaits &waits)

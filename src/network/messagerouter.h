@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagesender.h"
+#include "protocol/messagesender.h"
 
 class DeviceLinks;
 class ReplyWaits;

@@ -1,7 +1,7 @@
-#include "udplogline.h"
+#include "network/udplogline.h"
 
-#include "linkdatagram.h"
-#include "logbytes.h"
+#include "network/linkdatagram.h"
+#include "text/logbytes.h"
 
 #include <algorithm>
 #include <array>

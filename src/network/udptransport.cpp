@@ -1,4 +1,4 @@
-#include "udptransport.h"
+#include "network/udptransport.h"
 
 #include <QNetworkProxy>
 #include <QVariant>

@@ -1,12 +1,12 @@
-#include "unitsetup.h"
+#include "network/unitsetup.h"
 
-#include "devicelinks.h"
-#include "deviceprotocol.h"
-#include "devicetable.h"
-#include "dialogprovider.h"
-#include "messagesender.h"
-#include "numbertext.h"
-#include "zrsr.h"
+#include "network/devicelinks.h"
+#include "network/devicetable.h"
+#include "platform/dialogprovider.h"
+#include "protocol/deviceprotocol.h"
+#include "protocol/messagesender.h"
+#include "text/numbertext.h"
+#include "text/zrsr.h"
 
 #include <stdexcept>
 

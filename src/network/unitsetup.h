@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commandconfirmation.h"
+#include "network/commandconfirmation.h"
 
 #include <QByteArray>
 #include <QObject>

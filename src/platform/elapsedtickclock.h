@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tickclock.h"
+#include "platform/tickclock.h"
 
 #include <QElapsedTimer>
 

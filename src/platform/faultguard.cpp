@@ -1,7 +1,7 @@
-#include "faultguard.h"
+#include "platform/faultguard.h"
 
-#include "actionlistener.h"
-#include "dialogprovider.h"
+#include "platform/actionlistener.h"
+#include "platform/dialogprovider.h"
 
 #include <stdexcept>
 

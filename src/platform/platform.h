@@ -1,6 +1,6 @@
 #pragma once
 
-#include "networkendpoints.h"
+#include "platform/networkendpoints.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "systemnetworkinterfacelist.h"
+#include "platform/systemnetworkinterfacelist.h"
 
-#include "networkendpoints.h"
+#include "platform/networkendpoints.h"
 
 #include <QNetworkInterface>
 #include <QNetworkProxy>

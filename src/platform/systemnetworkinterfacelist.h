@@ -1,6 +1,6 @@
 #pragma once
 
-#include "networkinterfacelist.h"
+#include "platform/networkinterfacelist.h"
 
 // The interfaces the operating system reports now.
 class SystemNetworkInterfaceList final : public NetworkInterfaceList

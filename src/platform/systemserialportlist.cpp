@@ -1,4 +1,4 @@
-#include "systemserialportlist.h"
+#include "platform/systemserialportlist.h"
 
 #include <QSerialPortInfo>
 

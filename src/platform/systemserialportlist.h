@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serialportlist.h"
+#include "platform/serialportlist.h"
 
 // The serial ports the operating system reports now.
 class SystemSerialPortList final : public SerialPortList

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "heartbeat.h"
+#include "platform/heartbeat.h"
 
 #include <QTimer>
 

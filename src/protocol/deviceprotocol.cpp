@@ -1,9 +1,9 @@
-#include "deviceprotocol.h"
+#include "protocol/deviceprotocol.h"
 
-#include "messagesender.h"
-#include "trafficmonitor.h"
-#include "v2sr.h"
-#include "zrsr.h"
+#include "monitor/trafficmonitor.h"
+#include "protocol/messagesender.h"
+#include "protocol/v2sr.h"
+#include "text/zrsr.h"
 
 using namespace Qt::StringLiterals;
 

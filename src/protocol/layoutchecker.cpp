@@ -1,10 +1,10 @@
-#include "layoutchecker.h"
+#include "protocol/layoutchecker.h"
 
-#include "channellist.h"
-#include "layoutencoder.h"
-#include "numbertext.h"
-#include "stemtablemodel.h"
-#include "zrsr.h"
+#include "editor/stemtablemodel.h"
+#include "protocol/layoutencoder.h"
+#include "text/channellist.h"
+#include "text/numbertext.h"
+#include "text/zrsr.h"
 
 using namespace Qt::StringLiterals;
 

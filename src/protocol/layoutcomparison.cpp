@@ -1,6 +1,6 @@
-#include "layoutcomparison.h"
+#include "protocol/layoutcomparison.h"
 
-#include "stemtablemodel.h"
+#include "editor/stemtablemodel.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "layoutencoder.h"
+#include "protocol/layoutencoder.h"
 
-#include "numbertext.h"
-#include "stemtablemodel.h"
-#include "zrsr.h"
+#include "editor/stemtablemodel.h"
+#include "text/numbertext.h"
+#include "text/zrsr.h"
 
 #include <stdexcept>
 

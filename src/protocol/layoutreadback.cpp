@@ -1,7 +1,7 @@
-#include "layoutreadback.h"
+#include "protocol/layoutreadback.h"
 
-#include "numbertext.h"
-#include "stemtablemodel.h"
+#include "editor/stemtablemodel.h"
+#include "text/numbertext.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,16 +1,16 @@
-#include "layouttransfer.h"
+#include "protocol/layouttransfer.h"
 
-#include "deviceprotocol.h"
-#include "dialogprovider.h"
-#include "layoutchecker.h"
-#include "layoutencoder.h"
-#include "messagesender.h"
-#include "replywaits.h"
-#include "stemlayout.h"
-#include "tickclock.h"
-#include "trafficmonitor.h"
-#include "v2sr.h"
-#include "zrsr.h"
+#include "editor/stemlayout.h"
+#include "monitor/trafficmonitor.h"
+#include "platform/dialogprovider.h"
+#include "platform/tickclock.h"
+#include "protocol/deviceprotocol.h"
+#include "protocol/layoutchecker.h"
+#include "protocol/layoutencoder.h"
+#include "protocol/messagesender.h"
+#include "protocol/replywaits.h"
+#include "protocol/v2sr.h"
+#include "text/zrsr.h"
 
 #include <QScopedValueRollback>
 

@@ -1,4 +1,4 @@
-#include "v2sr.h"
+#include "protocol/v2sr.h"
 
 namespace v2sr {
 

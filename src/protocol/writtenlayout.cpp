@@ -1,10 +1,10 @@
-#include "writtenlayout.h"
+#include "protocol/writtenlayout.h"
 
-#include "layoutencoder.h"
-#include "layoutreadback.h"
-#include "layouttransfer.h"
-#include "stemtablemodel.h"
-#include "v2sr.h"
+#include "editor/stemtablemodel.h"
+#include "protocol/layoutencoder.h"
+#include "protocol/layoutreadback.h"
+#include "protocol/layouttransfer.h"
+#include "protocol/v2sr.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "messageassembler.h"
+#include "serial/messageassembler.h"
 
-#include "zrsr.h"
+#include "text/zrsr.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
-#include "portchooser.h"
+#include "serial/portchooser.h"
 
-#include "configstore.h"
-#include "serialportlist.h"
-#include "v2serial.h"
+#include "platform/serialportlist.h"
+#include "serial/v2serial.h"
+#include "settings/configstore.h"
 
 #include <stdexcept>
 

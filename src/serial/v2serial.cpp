@@ -1,9 +1,9 @@
-#include "v2serial.h"
+#include "serial/v2serial.h"
 
-#include "configstore.h"
-#include "dialogprovider.h"
-#include "faultguard.h"
-#include "serialportlist.h"
+#include "platform/dialogprovider.h"
+#include "platform/faultguard.h"
+#include "platform/serialportlist.h"
+#include "settings/configstore.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messageassembler.h"
+#include "serial/messageassembler.h"
 
 #include <QObject>
 #include <QSerialPort>

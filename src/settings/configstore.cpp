@@ -1,8 +1,8 @@
-#include "configstore.h"
+#include "settings/configstore.h"
 
-#include "numbertext.h"
-#include "textlines.h"
-#include "wholefile.h"
+#include "platform/wholefile.h"
+#include "text/numbertext.h"
+#include "text/textlines.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actionlistener.h"
+#include "platform/actionlistener.h"
 
 #include <QPoint>
 #include <QSize>

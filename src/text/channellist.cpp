@@ -1,6 +1,6 @@
-#include "channellist.h"
+#include "text/channellist.h"
 
-#include "zrsr.h"
+#include "text/zrsr.h"
 
 namespace channellist {
 

@@ -1,4 +1,4 @@
-#include "elidedtext.h"
+#include "text/elidedtext.h"
 
 #include <algorithm>
 

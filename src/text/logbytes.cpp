@@ -1,6 +1,6 @@
-#include "logbytes.h"
+#include "text/logbytes.h"
 
-#include "zrsr.h"
+#include "text/zrsr.h"
 
 #include <algorithm>
 

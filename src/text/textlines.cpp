@@ -1,4 +1,4 @@
-#include "textlines.h"
+#include "text/textlines.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "zrsr.h"
+#include "text/zrsr.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "cellcolourdelegate.h"
+#include "widgets/cellcolourdelegate.h"
 
 void CellColourDelegate::initStyleOption(QStyleOptionViewItem *option,
                                          const QModelIndex &index) const

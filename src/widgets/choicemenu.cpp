@@ -1,4 +1,4 @@
-#include "choicemenu.h"
+#include "widgets/choicemenu.h"
 
 #include <QSignalBlocker>
 

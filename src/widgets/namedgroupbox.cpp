@@ -1,4 +1,4 @@
-#include "namedgroupbox.h"
+#include "widgets/namedgroupbox.h"
 
 #include <QGroupBox>
 

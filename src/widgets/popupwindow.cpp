@@ -1,4 +1,4 @@
-#include "popupwindow.h"
+#include "widgets/popupwindow.h"
 
 #include <QAbstractButton>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "roundindicator.h"
+#include "widgets/roundindicator.h"
 
 #include <QPainter>
 

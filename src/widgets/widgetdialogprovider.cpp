@@ -1,4 +1,4 @@
-#include "widgetdialogprovider.h"
+#include "widgets/widgetdialogprovider.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogprovider.h"
+#include "platform/dialogprovider.h"
 
 #include <QPointer>
 #include <QWidget>

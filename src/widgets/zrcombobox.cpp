@@ -1,4 +1,4 @@
-#include "zrcombobox.h"
+#include "widgets/zrcombobox.h"
 
 #include <QSignalBlocker>
 

@@ -1,7 +1,7 @@
-#include "zrkey.h"
+#include "widgets/zrkey.h"
 
-#include "configstore.h"
-#include "zrkeyaccessible.h"
+#include "settings/configstore.h"
+#include "widgets/zrkeyaccessible.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "zrkeyaccessible.h"
+#include "widgets/zrkeyaccessible.h"
 
-#include "zrkey.h"
+#include "widgets/zrkey.h"
 
 namespace {
 

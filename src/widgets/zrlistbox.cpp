@@ -1,6 +1,6 @@
-#include "zrlistbox.h"
+#include "widgets/zrlistbox.h"
 
-#include "cellcolourdelegate.h"
+#include "widgets/cellcolourdelegate.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "configstore.h"
-#include "layoutfiles.h"
-#include "scripteddialogs.h"
-#include "stemlayout.h"
-#include "v2sr.h"
-#include "workspaceworld.h"
+#include "editor/layoutfiles.h"
+#include "editor/stemlayout.h"
+#include "protocol/v2sr.h"
+#include "settings/configstore.h"
+#include "tests/app/workspaceworld.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QDir>
 #include <QFile>

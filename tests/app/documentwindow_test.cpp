@@ -1,11 +1,11 @@
-#include "externaltool.h"
-#include "mainwindow.h"
-#include "stempanel.h"
-#include "stemtablemodel.h"
-#include "testworld.h"
-#include "zrcombobox.h"
-#include "zrkey.h"
-#include "zrlistbox.h"
+#include "app/mainwindow.h"
+#include "editor/stempanel.h"
+#include "editor/stemtablemodel.h"
+#include "tests/support/externaltool.h"
+#include "tests/support/testworld.h"
+#include "widgets/zrcombobox.h"
+#include "widgets/zrkey.h"
+#include "widgets/zrlistbox.h"
 
 #include <QApplication>
 #include <QCheckBox>

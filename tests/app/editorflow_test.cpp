@@ -1,13 +1,13 @@
-#include "layoutfiles.h"
-#include "mainwindow.h"
-#include "stempanel.h"
-#include "stemtablemodel.h"
-#include "testworld.h"
-#include "wlink.h"
-#include "wsetformat.h"
-#include "zrcombobox.h"
-#include "zrkey.h"
-#include "zrlistbox.h"
+#include "app/mainwindow.h"
+#include "editor/layoutfiles.h"
+#include "editor/stempanel.h"
+#include "editor/stemtablemodel.h"
+#include "editor/wlink.h"
+#include "editor/wsetformat.h"
+#include "tests/support/testworld.h"
+#include "widgets/zrcombobox.h"
+#include "widgets/zrkey.h"
+#include "widgets/zrlistbox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "firstpaintwatch.h"
+#include "app/firstpaintwatch.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "layouttransferworld.h"
-#include "v2sr.h"
+#include "protocol/v2sr.h"
+#include "tests/app/layouttransferworld.h"
 
 #include <QTest>
 

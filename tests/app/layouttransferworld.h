@@ -1,8 +1,8 @@
 #pragma once
 
-#include "simulatedunit.h"
-#include "simulatorhost.h"
-#include "workspaceworld.h"
+#include "tests/app/workspaceworld.h"
+#include "tools/unitsim/simulatedunit.h"
+#include "tools/unitsim/simulatorhost.h"
 
 #include <QTest>
 

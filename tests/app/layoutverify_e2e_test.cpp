@@ -1,5 +1,5 @@
-#include "layouttransferworld.h"
-#include "writtenlayout.h"
+#include "protocol/writtenlayout.h"
+#include "tests/app/layouttransferworld.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,11 +1,11 @@
-#include "mainwindow.h"
-#include "stempanel.h"
-#include "stemtablemodel.h"
-#include "testworld.h"
-#include "v2view.h"
-#include "zrcombobox.h"
-#include "zrkey.h"
-#include "zrlistbox.h"
+#include "app/mainwindow.h"
+#include "editor/stempanel.h"
+#include "editor/stemtablemodel.h"
+#include "monitor/v2view.h"
+#include "tests/support/testworld.h"
+#include "widgets/zrcombobox.h"
+#include "widgets/zrkey.h"
+#include "widgets/zrlistbox.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -4,13 +4,13 @@
 // read and never empty; once the program has started again no temporary file is left.
 //
 //   savekill_tests --saver=PATH [--kills=N] [gtest options]
-#include "configstore.h"
-#include "layoutfiles.h"
-#include "saveloopgeneration.h"
-#include "scripteddialogs.h"
-#include "stemlayout.h"
-#include "stemtablemodel.h"
-#include "wholefile.h"
+#include "editor/layoutfiles.h"
+#include "editor/stemlayout.h"
+#include "editor/stemtablemodel.h"
+#include "platform/wholefile.h"
+#include "settings/configstore.h"
+#include "tests/app/saveloopgeneration.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,12 +3,12 @@
 // ends it with SIGKILL at random moments and reads what it left.
 //
 //   vk-save-loop SETTINGS_FOLDER LAYOUT_FILE
-#include "configstore.h"
-#include "dialogprovider.h"
-#include "layoutfiles.h"
-#include "saveloopgeneration.h"
-#include "stemlayout.h"
-#include "stemtablemodel.h"
+#include "editor/layoutfiles.h"
+#include "editor/stemlayout.h"
+#include "editor/stemtablemodel.h"
+#include "platform/dialogprovider.h"
+#include "settings/configstore.h"
+#include "tests/app/saveloopgeneration.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "configstore.h"
-#include "layoutfiles.h"
-#include "stemtablemodel.h"
+#include "editor/layoutfiles.h"
+#include "editor/stemtablemodel.h"
+#include "settings/configstore.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "mainwindow.h"
-#include "testworld.h"
+#include "app/mainwindow.h"
+#include "tests/support/testworld.h"
 
 #include <QAccessible>
 #include <QCheckBox>

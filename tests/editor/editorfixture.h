@@ -1,13 +1,13 @@
 #pragma once
 
-#include "configstore.h"
-#include "scripteddialogs.h"
-#include "stemeditor.h"
-#include "stemlayout.h"
-#include "stemnamelist.h"
-#include "stemslotchooser.h"
-#include "stemtablemodel.h"
-#include "trackformats.h"
+#include "editor/stemeditor.h"
+#include "editor/stemlayout.h"
+#include "editor/stemnamelist.h"
+#include "editor/stemslotchooser.h"
+#include "editor/stemtablemodel.h"
+#include "editor/trackformats.h"
+#include "settings/configstore.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "configstore.h"
-#include "editorfixture.h"
-#include "layoutdocument.h"
-#include "layoutfiles.h"
+#include "editor/layoutdocument.h"
+#include "editor/layoutfiles.h"
+#include "settings/configstore.h"
+#include "tests/editor/editorfixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "editorfixture.h"
-#include "layoutfiles.h"
+#include "editor/layoutfiles.h"
+#include "tests/editor/editorfixture.h"
 
 #include <QDir>
 #include <QFile>

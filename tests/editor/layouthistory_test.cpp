@@ -1,6 +1,6 @@
-#include "editorfixture.h"
-#include "layoutfiles.h"
-#include "layouthistory.h"
+#include "editor/layoutfiles.h"
+#include "editor/layouthistory.h"
+#include "tests/editor/editorfixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "channellist.h"
-#include "editorfixture.h"
+#include "tests/editor/editorfixture.h"
+#include "text/channellist.h"
 
 using namespace Qt::StringLiterals;
 

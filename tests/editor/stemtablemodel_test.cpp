@@ -1,4 +1,4 @@
-#include "stemtablemodel.h"
+#include "editor/stemtablemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "externaltool.h"
-#include "stemtablemodel.h"
-#include "tracksheet.h"
+#include "editor/stemtablemodel.h"
+#include "editor/tracksheet.h"
+#include "tests/support/externaltool.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Feeds arbitrary byte strings to the parser of unit messages and checks what it logs,
 // announces and stores against the message frame and the protocol's rules.
-#include "deviceprotocol.h"
-#include "fuzzcheck.h"
-#include "messagesender.h"
-#include "trafficmonitor.h"
-#include "v2sr.h"
+#include "monitor/trafficmonitor.h"
+#include "protocol/deviceprotocol.h"
+#include "protocol/messagesender.h"
+#include "protocol/v2sr.h"
+#include "tests/fuzz/fuzzcheck.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary datagrams to the parser of the units' discovery replies and checks
 // what a device table row and a selection may rely on.
-#include "discoveryreply.h"
-#include "fuzzcheck.h"
+#include "network/discoveryreply.h"
+#include "tests/fuzz/fuzzcheck.h"
 
 #include <cstdint>
 

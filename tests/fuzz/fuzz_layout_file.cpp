@@ -1,9 +1,9 @@
 // Reads arbitrary text as a layout file, saves the table the way the program does and
 // loads that again: whatever a load put in the table survives a save and a load cell
 // for cell, with the "Two Protools" option.
-#include "fuzzcheck.h"
-#include "layoutfiles.h"
-#include "stemtablemodel.h"
+#include "editor/layoutfiles.h"
+#include "editor/stemtablemodel.h"
+#include "tests/fuzz/fuzzcheck.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // Feeds arbitrary group-D replies to the read-back on a table of a few rows and checks
 // that it never writes outside the table's rows and columns that a read fills, and
 // never adds rows beyond the sixteen a reply can name.
-#include "fuzzcheck.h"
-#include "layoutreadback.h"
-#include "stemtablemodel.h"
+#include "editor/stemtablemodel.h"
+#include "protocol/layoutreadback.h"
+#include "tests/fuzz/fuzzcheck.h"
 
 #include <cstdint>
 

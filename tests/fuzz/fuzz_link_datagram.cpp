@@ -1,14 +1,14 @@
 // Feeds arbitrary datagrams to the link's receive path, from the selected master, the
 // selected slave or a stranger, and checks the prefix rule, the 20-byte limit, the
 // round trip with what goes out, which wait each answer ends, and the log line.
-#include "devicelinks.h"
-#include "faultguard.h"
-#include "fuzzcheck.h"
-#include "linkdatagram.h"
-#include "networkinterfacelist.h"
-#include "replywaits.h"
-#include "silentdialogs.h"
-#include "trafficmonitor.h"
+#include "monitor/trafficmonitor.h"
+#include "network/devicelinks.h"
+#include "network/linkdatagram.h"
+#include "platform/faultguard.h"
+#include "platform/networkinterfacelist.h"
+#include "protocol/replywaits.h"
+#include "tests/fuzz/fuzzcheck.h"
+#include "tests/support/silentdialogs.h"
 
 #include <QCoreApplication>
 

@@ -6,14 +6,14 @@
 //
 // Replies name their own link port, and a selection binds it. So that no port of this
 // machine is touched, each fuzzing process moves into a network namespace of its own.
-#include "devicelinks.h"
-#include "devicetable.h"
-#include "faultguard.h"
-#include "fuzzcheck.h"
-#include "networkinterfacelist.h"
-#include "replywaits.h"
-#include "silentdialogs.h"
-#include "trafficmonitor.h"
+#include "monitor/trafficmonitor.h"
+#include "network/devicelinks.h"
+#include "network/devicetable.h"
+#include "platform/faultguard.h"
+#include "platform/networkinterfacelist.h"
+#include "protocol/replywaits.h"
+#include "tests/fuzz/fuzzcheck.h"
+#include "tests/support/silentdialogs.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,8 +1,8 @@
 // Cuts arbitrary bytes into arbitrary blocks, as a serial port might deliver them, and
 // checks that every message the assembler delivers is whole and checked, and that no
 // byte is lost: each one is delivered, dropped with a report, or still waiting.
-#include "fuzzcheck.h"
-#include "messageassembler.h"
+#include "serial/messageassembler.h"
+#include "tests/fuzz/fuzzcheck.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

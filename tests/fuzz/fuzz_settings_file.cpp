@@ -2,9 +2,9 @@
 // second store: every setting must read the same in both, and saving again must write
 // the same file. The file's content stays in memory: the stores read and write exactly
 // what their files would hold, many thousand times faster than a disk.
-#include "configstore.h"
-#include "fuzzcheck.h"
-#include "textlines.h"
+#include "settings/configstore.h"
+#include "tests/fuzz/fuzzcheck.h"
+#include "text/textlines.h"
 
 #include <QStringList>
 

@@ -2,17 +2,17 @@
 // a unit or any host on the network may send them at any time: every message the write
 // sends must be whole and correctly summed, the table must stay within what replies can
 // make, and the write must still come to its end.
-#include "configstore.h"
-#include "deviceprotocol.h"
-#include "fuzzcheck.h"
-#include "layoutreadback.h"
-#include "layouttransfer.h"
-#include "messagesender.h"
-#include "replywaits.h"
-#include "silentdialogs.h"
-#include "stemlayout.h"
-#include "tickclock.h"
-#include "trafficmonitor.h"
+#include "editor/stemlayout.h"
+#include "monitor/trafficmonitor.h"
+#include "platform/tickclock.h"
+#include "protocol/deviceprotocol.h"
+#include "protocol/layoutreadback.h"
+#include "protocol/layouttransfer.h"
+#include "protocol/messagesender.h"
+#include "protocol/replywaits.h"
+#include "settings/configstore.h"
+#include "tests/fuzz/fuzzcheck.h"
+#include "tests/support/silentdialogs.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "trafficmonitor.h"
+#include "monitor/trafficmonitor.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

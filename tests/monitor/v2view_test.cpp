@@ -1,8 +1,8 @@
-#include "trafficmonitor.h"
-#include "v2view.h"
+#include "monitor/trafficmonitor.h"
+#include "monitor/v2view.h"
 
-#include "faultguard.h"
-#include "scripteddialogs.h"
+#include "platform/faultguard.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

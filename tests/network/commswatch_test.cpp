@@ -1,4 +1,4 @@
-#include "linksfixture.h"
+#include "tests/network/linksfixture.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "linksfixture.h"
+#include "tests/network/linksfixture.h"
 
 using namespace Qt::StringLiterals;
 

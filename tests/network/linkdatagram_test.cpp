@@ -1,4 +1,4 @@
-#include "linkdatagram.h"
+#include "network/linkdatagram.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "commswatch.h"
-#include "configstore.h"
-#include "devicelinks.h"
-#include "devicetable.h"
-#include "faultguard.h"
-#include "fixednetworkinterfacelist.h"
-#include "fixedserialportlist.h"
-#include "interfacemenu.h"
-#include "loopbackendpoints.h"
-#include "messagerouter.h"
-#include "replywaits.h"
-#include "scripteddialogs.h"
-#include "trafficmonitor.h"
-#include "v2serial.h"
+#include "monitor/trafficmonitor.h"
+#include "network/commswatch.h"
+#include "network/devicelinks.h"
+#include "network/devicetable.h"
+#include "network/interfacemenu.h"
+#include "network/messagerouter.h"
+#include "platform/faultguard.h"
+#include "protocol/replywaits.h"
+#include "serial/v2serial.h"
+#include "settings/configstore.h"
+#include "tests/support/fixednetworkinterfacelist.h"
+#include "tests/support/fixedserialportlist.h"
+#include "tests/support/loopbackendpoints.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QTemporaryDir>
 

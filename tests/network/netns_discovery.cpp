@@ -7,13 +7,13 @@
 //   test answered|unanswered                   whether every selected unit replied
 //   connect LINE                               the report of the management socket
 //   log LINE                                   the communications log, oldest first
-#include "configstore.h"
-#include "fixedserialportlist.h"
-#include "manualheartbeat.h"
-#include "manualtickclock.h"
-#include "scripteddialogs.h"
-#include "systemnetworkinterfacelist.h"
-#include "workspace.h"
+#include "app/workspace.h"
+#include "platform/systemnetworkinterfacelist.h"
+#include "settings/configstore.h"
+#include "tests/support/fixedserialportlist.h"
+#include "tests/support/manualheartbeat.h"
+#include "tests/support/manualtickclock.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

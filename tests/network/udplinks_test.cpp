@@ -1,7 +1,7 @@
-#include "linksfixture.h"
-#include "serialline.h"
-#include "simulatedunit.h"
-#include "simulatorhost.h"
+#include "tests/network/linksfixture.h"
+#include "tools/unitsim/serialline.h"
+#include "tools/unitsim/simulatedunit.h"
+#include "tools/unitsim/simulatorhost.h"
 
 #include <QNetworkDatagram>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "udplogline.h"
+#include "network/udplogline.h"
 
 #include <gtest/gtest.h>
 

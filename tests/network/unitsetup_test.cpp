@@ -1,9 +1,9 @@
-#include "deviceprotocol.h"
-#include "linksfixture.h"
-#include "manualtickclock.h"
-#include "simulatedunit.h"
-#include "simulatorhost.h"
-#include "unitsetup.h"
+#include "network/unitsetup.h"
+#include "protocol/deviceprotocol.h"
+#include "tests/network/linksfixture.h"
+#include "tests/support/manualtickclock.h"
+#include "tools/unitsim/simulatedunit.h"
+#include "tools/unitsim/simulatorhost.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "elapsedtickclock.h"
+#include "platform/elapsedtickclock.h"
 
 #include <gtest/gtest.h>
 

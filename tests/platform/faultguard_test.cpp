@@ -1,5 +1,5 @@
-#include "faultguard.h"
-#include "scripteddialogs.h"
+#include "platform/faultguard.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QObject>
 #include <QTimer>

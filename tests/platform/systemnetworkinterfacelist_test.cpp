@@ -1,4 +1,4 @@
-#include "systemnetworkinterfacelist.h"
+#include "platform/systemnetworkinterfacelist.h"
 
 #include <QNetworkInterface>
 

@@ -1,4 +1,4 @@
-#include "timerheartbeat.h"
+#include "platform/timerheartbeat.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "deviceprotocol.h"
-#include "messagesender.h"
-#include "trafficmonitor.h"
+#include "monitor/trafficmonitor.h"
+#include "protocol/deviceprotocol.h"
+#include "protocol/messagesender.h"
 
 #include <gtest/gtest.h>
 

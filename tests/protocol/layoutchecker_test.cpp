@@ -1,5 +1,5 @@
-#include "layoutchecker.h"
-#include "stemtablemodel.h"
+#include "editor/stemtablemodel.h"
+#include "protocol/layoutchecker.h"
 
 #include <QElapsedTimer>
 

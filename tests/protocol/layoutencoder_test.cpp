@@ -1,5 +1,5 @@
-#include "layoutencoder.h"
-#include "stemtablemodel.h"
+#include "editor/stemtablemodel.h"
+#include "protocol/layoutencoder.h"
 
 #include <gtest/gtest.h>
 

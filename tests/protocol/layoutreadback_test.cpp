@@ -1,6 +1,6 @@
-#include "layoutreadback.h"
-#include "stemtablemodel.h"
-#include "v2sr.h"
+#include "editor/stemtablemodel.h"
+#include "protocol/layoutreadback.h"
+#include "protocol/v2sr.h"
 
 #include <gtest/gtest.h>
 

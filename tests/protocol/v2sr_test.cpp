@@ -1,5 +1,5 @@
-#include "deviceprotocol.h"
-#include "v2sr.h"
+#include "protocol/deviceprotocol.h"
+#include "protocol/v2sr.h"
 
 #include <gtest/gtest.h>
 

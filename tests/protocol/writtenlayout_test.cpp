@@ -1,6 +1,6 @@
-#include "layoutcomparison.h"
-#include "stemtablemodel.h"
-#include "writtenlayout.h"
+#include "editor/stemtablemodel.h"
+#include "protocol/layoutcomparison.h"
+#include "protocol/writtenlayout.h"
 
 #include <gtest/gtest.h>
 

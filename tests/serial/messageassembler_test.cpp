@@ -1,4 +1,4 @@
-#include "messageassembler.h"
+#include "serial/messageassembler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "configstore.h"
-#include "faultguard.h"
-#include "fixedserialportlist.h"
-#include "portchooser.h"
-#include "scripteddialogs.h"
-#include "v2serial.h"
+#include "platform/faultguard.h"
+#include "serial/portchooser.h"
+#include "serial/v2serial.h"
+#include "settings/configstore.h"
+#include "tests/support/fixedserialportlist.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QSignalSpy>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "externaltool.h"
+#include "tests/support/externaltool.h"
 
 #include <QProcess>
 #include <QStandardPaths>

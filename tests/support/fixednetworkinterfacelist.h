@@ -1,6 +1,6 @@
 #pragma once
 
-#include "networkinterfacelist.h"
+#include "platform/networkinterfacelist.h"
 
 // The network interfaces a test says the computer has: by default the loopback only.
 class FixedNetworkInterfaceList final : public NetworkInterfaceList

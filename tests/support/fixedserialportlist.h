@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serialportlist.h"
+#include "platform/serialportlist.h"
 
 // The serial ports a test says the computer has.
 class FixedSerialPortList final : public SerialPortList

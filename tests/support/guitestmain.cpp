@@ -1,4 +1,4 @@
-#include "guardedapplication.h"
+#include "app/guardedapplication.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "loopbackendpoints.h"
+#include "tests/support/loopbackendpoints.h"
 
 #include <QUdpSocket>
 

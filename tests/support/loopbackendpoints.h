@@ -1,6 +1,6 @@
 #pragma once
 
-#include "networkendpoints.h"
+#include "platform/networkendpoints.h"
 
 // Management endpoints that stay on this host: "broadcasts" go to a loopback address
 // and both ports are free ones, so that tests never reach a network and never meet

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "heartbeat.h"
+#include "platform/heartbeat.h"
 
 // A heartbeat that beats only when the test says so.
 class ManualHeartbeat final : public Heartbeat

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tickclock.h"
+#include "platform/tickclock.h"
 
 // A tick clock that moves only when the test says so.
 class ManualTickClock final : public TickClock

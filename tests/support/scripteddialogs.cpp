@@ -1,4 +1,4 @@
-#include "scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 
 void ScriptedDialogs::showMessage(const QString &text)
 {

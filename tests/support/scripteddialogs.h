@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogprovider.h"
+#include "platform/dialogprovider.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogprovider.h"
+#include "platform/dialogprovider.h"
 
 // Dialogs that show nothing and answer every question with Cancel, for runs that have
 // nobody to ask: the fuzzers and the benchmarks.

@@ -1,7 +1,7 @@
-#include "testworld.h"
+#include "tests/support/testworld.h"
 
-#include "guardedapplication.h"
-#include "mainwindow.h"
+#include "app/guardedapplication.h"
+#include "app/mainwindow.h"
 
 #include <QDir>
 #include <QFile>

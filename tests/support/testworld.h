@@ -1,13 +1,13 @@
 #pragma once
 
-#include "application.h"
-#include "configstore.h"
-#include "fixednetworkinterfacelist.h"
-#include "fixedserialportlist.h"
-#include "loopbackendpoints.h"
-#include "manualheartbeat.h"
-#include "manualtickclock.h"
-#include "scripteddialogs.h"
+#include "app/application.h"
+#include "settings/configstore.h"
+#include "tests/support/fixednetworkinterfacelist.h"
+#include "tests/support/fixedserialportlist.h"
+#include "tests/support/loopbackendpoints.h"
+#include "tests/support/manualheartbeat.h"
+#include "tests/support/manualtickclock.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QTemporaryDir>
 

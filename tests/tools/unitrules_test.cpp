@@ -1,5 +1,5 @@
-#include "unitframe.h"
-#include "unitrules.h"
+#include "tools/unitsim/unitframe.h"
+#include "tools/unitsim/unitrules.h"
 
 #include <gtest/gtest.h>
 

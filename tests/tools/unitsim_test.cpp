@@ -1,8 +1,8 @@
-#include "serialline.h"
-#include "simulatedunit.h"
-#include "simulatorhost.h"
-#include "unitframe.h"
-#include "unitsimoptions.h"
+#include "tools/unitsim/serialline.h"
+#include "tools/unitsim/simulatedunit.h"
+#include "tools/unitsim/simulatorhost.h"
+#include "tools/unitsim/unitframe.h"
+#include "tools/unitsim/unitsimoptions.h"
 
 #include <QElapsedTimer>
 #include <QMap>

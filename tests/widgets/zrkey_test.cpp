@@ -1,5 +1,5 @@
-#include "configstore.h"
-#include "zrkey.h"
+#include "settings/configstore.h"
+#include "widgets/zrkey.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

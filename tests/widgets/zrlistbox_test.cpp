@@ -1,4 +1,4 @@
-#include "zrlistbox.h"
+#include "widgets/zrlistbox.h"
 
 #include <QApplication>
 #include <QHeaderView>

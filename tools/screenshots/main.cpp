@@ -5,12 +5,12 @@
 // units inside network namespaces, so that its discovery stays there.
 //
 //   vk-screenshots LAYOUT.zrt FOLDER
-#include "application.h"
-#include "communicationswindow.h"
-#include "mainwindow.h"
-#include "programrun.h"
-#include "v2view.h"
-#include "wlink.h"
+#include "app/application.h"
+#include "app/mainwindow.h"
+#include "app/programrun.h"
+#include "editor/wlink.h"
+#include "monitor/v2view.h"
+#include "network/communicationswindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

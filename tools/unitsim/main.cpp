@@ -1,9 +1,9 @@
 // vk-unit-sim: a simulated VK unit (or a master/slave pair) for trying and testing
 // vk-layout without the hardware.
-#include "serialline.h"
-#include "simulatedunit.h"
-#include "simulatorhost.h"
-#include "unitsimoptions.h"
+#include "tools/unitsim/serialline.h"
+#include "tools/unitsim/simulatedunit.h"
+#include "tools/unitsim/simulatorhost.h"
+#include "tools/unitsim/unitsimoptions.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,7 +1,7 @@
-#include "serialline.h"
+#include "tools/unitsim/serialline.h"
 
-#include "unitframe.h"
-#include "unitrules.h"
+#include "tools/unitsim/unitframe.h"
+#include "tools/unitsim/unitrules.h"
 
 #include <QSocketNotifier>
 

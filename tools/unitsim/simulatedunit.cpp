@@ -1,8 +1,8 @@
-#include "simulatedunit.h"
+#include "tools/unitsim/simulatedunit.h"
 
-#include "serialline.h"
-#include "unitframe.h"
-#include "unitrules.h"
+#include "tools/unitsim/serialline.h"
+#include "tools/unitsim/unitframe.h"
+#include "tools/unitsim/unitrules.h"
 
 #include <QNetworkDatagram>
 #include <QTimer>

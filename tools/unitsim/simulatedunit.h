@@ -1,7 +1,7 @@
 #pragma once
 
-#include "unitconfig.h"
-#include "unitlayout.h"
+#include "tools/unitsim/unitconfig.h"
+#include "tools/unitsim/unitlayout.h"
 
 #include <QObject>
 #include <QRandomGenerator>

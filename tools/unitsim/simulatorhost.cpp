@@ -1,8 +1,8 @@
-#include "simulatorhost.h"
+#include "tools/unitsim/simulatorhost.h"
 
-#include "simulatedunit.h"
-#include "unitframe.h"
-#include "unitrules.h"
+#include "tools/unitsim/simulatedunit.h"
+#include "tools/unitsim/unitframe.h"
+#include "tools/unitsim/unitrules.h"
 
 #include <QNetworkDatagram>
 

@@ -1,4 +1,4 @@
-#include "unitframe.h"
+#include "tools/unitsim/unitframe.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "unitlayout.h"
+#include "tools/unitsim/unitlayout.h"
 
-#include "unitframe.h"
+#include "tools/unitsim/unitframe.h"
 
 #include <QString>
 

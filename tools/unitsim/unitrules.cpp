@@ -1,6 +1,6 @@
-#include "unitrules.h"
+#include "tools/unitsim/unitrules.h"
 
-#include "unitframe.h"
+#include "tools/unitsim/unitframe.h"
 
 #include <QStringDecoder>
 

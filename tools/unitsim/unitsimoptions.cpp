@@ -1,4 +1,4 @@
-#include "unitsimoptions.h"
+#include "tools/unitsim/unitsimoptions.h"
 
 #include <QCommandLineParser>
 

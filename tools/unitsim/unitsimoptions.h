@@ -1,6 +1,6 @@
 #pragma once
 
-#include "unitconfig.h"
+#include "tools/unitsim/unitconfig.h"
 
 #include <QStringList>
 
