@@ -9,9 +9,9 @@
 #include "platform/wholefile.h"
 #include "protocol/layoutchecker.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonObject>
+
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -67,16 +67,16 @@ void CliRun::finish(int status)
 
 bool CliRun::loadLayout()
 {
-    QFile file(m_options.file);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_output.message(u"%1: %2"_s.arg(m_options.file, file.errorString()));
+    const std::variant<LayoutFiles::Contents, QString> read = LayoutFiles::readFile(m_options.file);
+    if (const QString *failure = std::get_if<QString>(&read)) {
+        m_output.message(u"%1: %2"_s.arg(m_options.file, *failure));
         finish(usageStatus);
         return false;
     }
-    StemTableModel &table = m_workspace.stemTable();
-    table.removeAllRows();
-    m_workspace.layout().setCbop2(
-        LayoutFiles::readLayout(QString::fromUtf8(file.readAll()), table));
+    if (!m_workspace.layoutFiles().load(std::get<LayoutFiles::Contents>(read), m_options.file)) {
+        finish(1);
+        return false;
+    }
     return true;
 }
 
@@ -84,7 +84,13 @@ void CliRun::check()
 {
     if (!loadLayout())
         return;
-    const QStringList findings = LayoutChecker(m_workspace.stemTable()).findings();
+    const LayoutChecker checker(m_workspace.stemTable(), m_options.serialLine
+                                                             ? LayoutChecker::Route::Serial
+                                                             : LayoutChecker::Route::Network);
+    // The window refuses such a table before it looks at rows: so does the tool.
+    const QStringList findings =
+        checker.hasStems() ? checker.findings()
+                           : QStringList{QString::fromLatin1(LayoutTransfer::noStemsMessage)};
     for (const QString &finding : findings)
         m_output.result(finding, {{u"finding"_s, finding}});
     m_output.result(findings.isEmpty()
@@ -188,7 +194,7 @@ bool CliRun::selectUnit(int role, const std::optional<QString> &address, bool re
         return false;
     }
     if (chosen >= 0) {
-        table.cellClicked(role, chosen, DeviceListModel::Device);
+        table.select(role, chosen);
         if (!m_workspace.links().fconnected(role)) {
             m_output.message(
                 u"The %1 at %2 could not be selected"_s.arg(roleName(role), answered.at(chosen)));
@@ -339,6 +345,12 @@ void CliRun::verifyThenFinish()
 
 void CliRun::read()
 {
+    // Known before a unit is asked, so that nothing is read for nothing.
+    const QString refused = wholefile::refusal(m_options.file);
+    if (!refused.isEmpty()) {
+        m_output.message(u"%1: %2"_s.arg(m_options.file, refused));
+        return finish(usageStatus);
+    }
     m_workspace.startHeartbeat();
     discoverThen([this] {
         m_workspace.links().disconnectUnits();
@@ -347,10 +359,8 @@ void CliRun::read()
         afterTransfer([this](bool completed) {
             if (!completed)
                 return finish(1);
-            QByteArray content;
-            for (const QString &line : LayoutFiles::layoutLines(m_workspace.stemTable(), false))
-                content += line.toUtf8() + '\n';
-            const QString failure = wholefile::write(m_options.file, content);
+            const QString failure = wholefile::write(
+                m_options.file, LayoutFiles::layoutBytes(m_workspace.stemTable(), false));
             if (!failure.isEmpty()) {
                 m_output.message(u"%1: %2"_s.arg(m_options.file, failure));
                 return finish(1);
@@ -416,7 +426,7 @@ void CliRun::nextSetStep()
     }
     const auto [role, row] = *found;
     m_workspace.links().disconnectUnits();
-    m_workspace.deviceTable().cellClicked(role, row, DeviceListModel::Device);
+    m_workspace.deviceTable().select(role, row);
     UnitSetup &setup = m_workspace.unitSetup();
     const Step step = m_steps.takeFirst();
     switch (step) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,33 @@ std::optional<QStringView> sectionHeader(QStringView line)
     if (!first.startsWith(u'['))
         return std::nullopt;
     return first;
+}
+
+// Hands each row text of layout text to `row` until it returns false; true when the
+// text turns "Two Protools" on.
+bool walkLayout(QStringView content, const std::function<bool(QStringView)> &row)
+{
+    bool twoProtools = false;
+    Section section = Section::Stems;
+    textlines::forEachLine(content, [&](QStringView line) {
+        if (line.isEmpty())
+            return true;
+        if (const std::optional<QStringView> header = sectionHeader(line)) {
+            if (header->compare(u"[Stem]"_s, Qt::CaseInsensitive) == 0)
+                section = Section::Stems;
+            else if (header->compare(u"[O/P2]"_s, Qt::CaseInsensitive) == 0)
+                section = Section::Option;
+            else
+                section = Section::Ignored;
+        } else if (section == Section::Stems) {
+            return row(line);
+        } else if (section == Section::Option &&
+                   line.trimmed().compare(u"true"_s, Qt::CaseInsensitive) == 0) {
+            twoProtools = true;
+        }
+        return true;
+    });
+    return twoProtools;
 }
 
 } // namespace
@@ -90,15 +118,20 @@ QStringList LayoutFiles::layoutLines(const StemTableModel &table, bool twoProtoo
     return lines;
 }
 
+QByteArray LayoutFiles::layoutBytes(const StemTableModel &table, bool twoProtools)
+{
+    QByteArray content;
+    for (const QString &line : layoutLines(table, twoProtools))
+        content += line.toUtf8() + '\n';
+    return content;
+}
+
 bool LayoutFiles::ksave()
 {
     const QString path = saveaszrtfile(u"VK-2_layout.zrt"_s);
     if (path.isEmpty())
         return false;
-    QByteArray content;
-    for (const QString &line : layoutLines(m_layout.table(), m_layout.cbop2()))
-        content += line.toUtf8() + '\n';
-
+    const QByteArray content = layoutBytes(m_layout.table(), m_layout.cbop2());
     // Written beside the old file and renamed over it, so a failed save keeps it.
     const QString failure = wholefile::write(path, content);
     if (!failure.isEmpty()) {
@@ -122,29 +155,52 @@ void LayoutFiles::removeInterruptedSaves()
 
 bool LayoutFiles::readLayout(const QString &content, StemTableModel &table)
 {
-    bool twoProtools = false;
-    Section section = Section::Stems;
     // Inserted at once, so that a view lays the table out once.
     QList<QStringView> rows;
-    for (const QStringView line : textlines::splitLineViews(content)) {
-        if (line.isEmpty())
-            continue;
-        if (const std::optional<QStringView> header = sectionHeader(line)) {
-            if (header->compare(u"[Stem]"_s, Qt::CaseInsensitive) == 0)
-                section = Section::Stems;
-            else if (header->compare(u"[O/P2]"_s, Qt::CaseInsensitive) == 0)
-                section = Section::Option;
-            else
-                section = Section::Ignored;
-        } else if (section == Section::Stems) {
-            rows.append(line);
-        } else if (section == Section::Option &&
-                   line.trimmed().compare(u"true"_s, Qt::CaseInsensitive) == 0) {
-            twoProtools = true;
-        }
-    }
+    const bool twoProtools = walkLayout(content, [&](QStringView row) {
+        rows.append(row);
+        return true;
+    });
     table.appendRowTexts(rows);
     return twoProtools;
+}
+
+std::variant<LayoutFiles::Contents, QString> LayoutFiles::readFile(const QString &path)
+{
+    // Only a regular file can be a layout: opening a FIFO would wait for a writer, and a
+    // device may never end.
+    const QFileInfo info(path);
+    if (info.isDir())
+        return u"it is a folder"_s;
+    if (info.exists() && !info.isFile())
+        return u"it is not a regular file"_s;
+    if (info.size() > maxFileSize)
+        return u"it is larger than %1 MiB, far more than a layout holds"_s.arg(
+            QString::number(maxFileSize / (1024 * 1024)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    if (file.isSequential())
+        return u"it is not a regular file"_s;
+    // A read cut short (a disk pulled, a share gone) would pass a part of the file for
+    // the whole, and a save would then put that part over the file.
+    const QByteArray bytes = file.read(maxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    if (bytes.size() > maxFileSize)
+        return u"it is larger than %1 MiB, far more than a layout holds"_s.arg(
+            QString::number(maxFileSize / (1024 * 1024)));
+
+    Contents contents;
+    const QString text = QString::fromUtf8(bytes);
+    contents.twoProtools = walkLayout(text, [&](QStringView row) {
+        contents.rows.append(row.toString());
+        return contents.rows.size() <= maxRows;
+    });
+    if (contents.rows.size() > maxRows)
+        return u"it has more than %1 rows, far more than a layout holds"_s.arg(
+            QString::number(maxRows));
+    return contents;
 }
 
 void LayoutFiles::kload()
@@ -154,32 +210,37 @@ void LayoutFiles::kload()
 
 bool LayoutFiles::loadFile(const QString &path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
         return false;
-    QFile file(path);
-    // A read cut short (a disk pulled, a share gone) would pass a part of the file for
-    // the whole, and a save would then put that part over the file.
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (file.error() != QFileDevice::NoError) {
+    const std::variant<Contents, QString> read = readFile(path);
+    if (const QString *failure = std::get_if<QString>(&read)) {
         m_dialogs.showMessage(u"The layout could not be read from %1: %2"_s.arg(
-            QFileInfo(path).fileName(), file.errorString()));
+            QFileInfo(path).fileName(), *failure));
         return false;
     }
-    const QString content = QString::fromUtf8(bytes);
+    return load(std::get<Contents>(read), path);
+}
 
+bool LayoutFiles::load(const Contents &contents, const QString &path)
+{
     const QString fileName = QFileInfo(path).fileName();
-    bool fileTwoProtools = false;
-    m_layout.history().record([&] {
+    const bool recorded = m_layout.history().recordEdit([&] {
         m_layout.table().removeAllRows();
         emit loaded(fileName);
-        fileTwoProtools = readLayout(content, m_layout.table());
-        if (fileTwoProtools)
+        QList<QStringView> rows;
+        rows.reserve(contents.rows.size());
+        for (const QString &row : contents.rows)
+            rows.append(row);
+        m_layout.table().appendRowTexts(rows);
+        if (contents.twoProtools)
             m_layout.setCbop2(true);
         return u"Load "_s + fileName;
     });
+    if (!recorded)
+        return false;
     m_documentPath = QFileInfo(path).absoluteFilePath();
     // A file that says "false" leaves "Two Protools" on; a save would then write "true".
-    if (m_layout.cbop2() == fileTwoProtools)
+    if (m_layout.cbop2() == contents.twoProtools)
         m_layout.history().markUnmodified();
     else
         m_layout.history().markDiffersFromFile();

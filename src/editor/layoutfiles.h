@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <variant>
+
 class ConfigStore;
 class DialogProvider;
 class StemLayout;
@@ -30,9 +32,28 @@ public:
     bool ksave();
     // "Load": the open dialog, then loadFile().
     void kload();
+    // Files above this size are refused unread: a real layout is a few kilobytes.
+    static constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+    // Far more rows than a layout has; a table of this many still costs little memory.
+    static constexpr int maxRows = 4096;
+
+    // What a layout file holds.
+    struct Contents
+    {
+        QStringList rows;
+        bool twoProtools = false;
+    };
+    // The layout in the file at `path`, or why it is none to load: missing, not a
+    // regular file, too large, unreadable, or with more rows than any layout. Never
+    // blocks on a FIFO or a device, and reads no more than the bound.
+    static std::variant<Contents, QString> readFile(const QString &path);
+
     // Loads the layout file at `path` as "Load" does once its dialog has chosen it;
-    // false when there is no such file or it cannot be read.
+    // false, after a message, when it cannot be read (nothing changes then).
     bool loadFile(const QString &path);
+    // Puts what readFile() found in the file at `path` into the table, as one undo step;
+    // false, changing nothing, while edits are held.
+    bool load(const Contents &contents, const QString &path);
     // The file the layout was last loaded from or saved to; empty before either.
     QString documentPath() const { return m_documentPath; }
     // Removes what saves cut short left beside layout files: in the documents folder
@@ -41,6 +62,8 @@ public:
 
     // The lines a save writes for the table and option.
     static QStringList layoutLines(const StemTableModel &table, bool twoProtools);
+    // The same lines as the bytes of the file.
+    static QByteArray layoutBytes(const StemTableModel &table, bool twoProtools);
     // Reads layout text into the (already emptied) table; true when it turns
     // "Two Protools" on.
     static bool readLayout(const QString &content, StemTableModel &table);

@@ -85,16 +85,29 @@ void syncFolder(const QString &folder)
 
 namespace wholefile {
 
-QString write(const QString &path, const QByteArray &content)
+QString refusal(const QString &path)
 {
     const QFileInfo target(savedPath(path));
-    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
     if (target.isDir())
         return u"it is a folder"_s;
+    // A FIFO or a device would be replaced by a file of the same name.
+    if (target.exists() && !target.isFile())
+        return u"it is not a regular file"_s;
     // Renaming over a file needs only the folder's permission; a file the user made
     // read-only stays as it is.
-    if (target.exists() && access(targetName.constData(), W_OK) != 0)
+    if (target.exists() &&
+        access(QFile::encodeName(target.absoluteFilePath()).constData(), W_OK) != 0)
         return u"the file is read-only"_s;
+    return {};
+}
+
+QString write(const QString &path, const QByteArray &content)
+{
+    const QString refused = refusal(path);
+    if (!refused.isEmpty())
+        return refused;
+    const QFileInfo target(savedPath(path));
+    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
     QTemporaryFile partial(target.absolutePath() + u"/."_s +
                            target.fileName().left(keptNameLength) + u".XXXXXX"_s +
                            QLatin1StringView(partialSuffix));

@@ -11,6 +11,10 @@ namespace wholefile {
 
 inline constexpr auto partialSuffix = ".vk-layout-partial";
 
+// Why write() would refuse `path` before writing anything (a folder, a FIFO or a device,
+// a read-only file); an empty text when it would not.
+QString refusal(const QString &path);
+
 // Writes `content` to `path`; an empty text when it did, else why not. The file keeps
 // its permissions; a new one gets those the user's umask allows.
 QString write(const QString &path, const QByteArray &content);

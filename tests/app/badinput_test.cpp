@@ -16,6 +16,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,9 +157,38 @@ TEST(BadInput, EveryHandMadeBadInputHasItsDefinedOutcome)
         {"a layout file whose read fails says so and leaves the table as it was",
          // Reading a process's own memory from address 0 fails after the open succeeds.
          [](BadInputWorld &world) { world.load(u"/proc/self/mem"_s); }, unreadFile(u"mem"_s)},
-        {"a layout file gone before it is read leaves the table as it was",
+        {"a layout file gone before it is read says so and leaves the table as it was",
          [](BadInputWorld &world) { world.load(world.folder.filePath(u"gone.zrt"_s)); },
-         tableUnchanged},
+         unreadFile(u"gone.zrt"_s)},
+        {"a FIFO is refused at once, without waiting for a writer",
+         [](BadInputWorld &world) {
+             const QString path = world.folder.filePath(u"fifo.zrt"_s);
+             ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+             world.load(path);
+         },
+         unreadFile(u"fifo.zrt"_s)},
+        {"a device that never ends is refused unread",
+         [](BadInputWorld &world) { world.load(u"/dev/zero"_s); }, unreadFile(u"zero"_s)},
+        {"a file above the size bound is refused unread",
+         [](BadInputWorld &world) {
+             const QString path = world.folder.filePath(u"large.zrt"_s);
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(LayoutFiles::maxFileSize + 1));
+             file.close();
+             world.load(path);
+         },
+         unreadFile(u"large.zrt"_s)},
+        {"a file of more rows than any layout is refused, not loaded in part",
+         [](BadInputWorld &world) {
+             const QString path = world.folder.filePath(u"rows.zrt"_s);
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray("x\n").repeated(LayoutFiles::maxRows + 1));
+             file.close();
+             world.load(path);
+         },
+         unreadFile(u"rows.zrt"_s)},
         {"a layout line of 1 MB loads as one row",
          [](BadInputWorld &world) {
              const QString path = world.folder.filePath(u"long.zrt"_s);

@@ -166,15 +166,20 @@ TEST_F(LayoutFilesTest, LoadLeavesTheTableWhenNoFileIsRead)
 {
     addStem(u"Dx, Dialogue"_s, 2);
     files.kload();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << "a cancelled dialog reads nothing";
     load(u"missing.zrt"_s);
     EXPECT_EQ(table.rowCount(), 1);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(
+        dialogs.messages.at(0).startsWith(u"The layout could not be read from missing.zrt: "_s))
+        << dialogs.messages.at(0).toStdString();
 
     ASSERT_TRUE(QDir(folder.path()).mkdir(u"folder.zrt"_s));
     load(u"folder.zrt"_s);
     EXPECT_EQ(table.rowCount(), 1);
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages.at(0).contains(u"folder.zrt"_s));
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages.at(1),
+              u"The layout could not be read from folder.zrt: it is a folder"_s);
 }
 
 TEST_F(LayoutFilesTest, TheDialogsStartInDocumentsAndRememberThePath)

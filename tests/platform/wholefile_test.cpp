@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,25 @@ TEST_F(WholeFile, AFolderOrAMissingFolderIsRefused)
     EXPECT_EQ(wholefile::write(path(u"folder.zrt"_s), "new"), u"it is a folder"_s);
     EXPECT_FALSE(wholefile::write(path(u"missing/mix.zrt"_s), "new").isEmpty());
     EXPECT_EQ(entries(), QStringList());
+}
+
+TEST_F(WholeFile, WhatIsNoRegularFileIsNeverReplaced)
+{
+    const QByteArray fifo = QFile::encodeName(path(u"fifo.zrt"_s));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(u"/dev/null"_s, path(u"null.zrt"_s)));
+    for (const QString &name : {u"fifo.zrt"_s, u"null.zrt"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(wholefile::refusal(path(name)), u"it is not a regular file"_s);
+        EXPECT_EQ(wholefile::write(path(name), "new"), u"it is not a regular file"_s);
+    }
+    struct stat status
+    {
+    };
+    ASSERT_EQ(stat(fifo.constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_TRUE(QFileInfo(path(u"null.zrt"_s)).isSymLink());
+    EXPECT_TRUE(wholefile::refusal(path(u"new.zrt"_s)).isEmpty());
 }
 
 TEST_F(WholeFile, AReadOnlyFileStaysAsItIsThoughItsFolderTakesNewFiles)
