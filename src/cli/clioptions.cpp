@@ -87,6 +87,8 @@ CliOptions CliOptions::parse(const QStringList &arguments)
         parser.addPositionalArgument(QString::fromUtf16(entry->file), u"The layout file."_s);
     switch (options.command) {
     case Command::Check:
+        parser.addOption(
+            {u"serial"_s, u"Check also for a write over a serial port, which carries less."_s});
         break;
     case Command::Discover:
         parser.addOption({u"interface"_s, u"Broadcast from this interface, by name or address."_s,
@@ -151,6 +153,7 @@ CliOptions CliOptions::parse(const QStringList &arguments)
     };
     switch (options.command) {
     case Command::Check:
+        options.serialLine = parser.isSet(u"serial"_s);
         break;
     case Command::Discover:
         if (parser.isSet(u"interface"_s))

@@ -18,6 +18,8 @@ struct CliOptions
     std::optional<QString> master;
     std::optional<QString> slave;
     std::optional<QString> serialPort;
+    // check: also what a write over a serial port cannot carry.
+    bool serialLine = false;
     bool verify = false;
     // Six bytes.
     QByteArray unitMac;

@@ -6,9 +6,25 @@
 #include "text/numbertext.h"
 #include "text/zrsr.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
-LayoutChecker::LayoutChecker(const StemTableModel &table) : m_table(table)
+namespace {
+
+// A cell the layout messages read as a number must hold nothing else: the encoders
+// would read "1a" as 1 and "" as 0 and send what the user never meant.
+bool isDecimal(QStringView text)
+{
+    text = text.trimmed();
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(),
+                                          [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+}
+
+} // namespace
+
+LayoutChecker::LayoutChecker(const StemTableModel &table, Route route)
+    : m_table(table), m_route(route)
 {
     // As stemRowOf() walks up, but once for the whole table.
     m_stemRows.reserve(std::size_t(table.rowCount()));
@@ -22,8 +38,18 @@ LayoutChecker::LayoutChecker(const StemTableModel &table) : m_table(table)
 
 QString LayoutChecker::rowName(int row) const
 {
-    return u"Row %1 (%2)"_s.arg(row + 1).arg(
+    return u"Row %1 (%2)"_s.arg(
+        QString::number(row + 1),
         m_table.cell(m_stemRows.at(std::size_t(row)), StemTableModel::t_name));
+}
+
+bool LayoutChecker::hasStems() const
+{
+    for (int row = 0; row < m_table.rowCount(); ++row) {
+        if (!m_table.isContinuationRow(row))
+            return true;
+    }
+    return false;
 }
 
 QStringList LayoutChecker::findings() const
@@ -32,11 +58,14 @@ QStringList LayoutChecker::findings() const
     for (int row = 0; row < m_table.rowCount(); ++row) {
         if (row == maxRows)
             found.append(
-                u"%1: the units take %2 rows; this row and the ones below it cannot be sent."_s
-                    .arg(rowName(row))
-                    .arg(maxRows));
+                u"%1: the units take %2 rows; this row and the ones below it cannot be sent."_s.arg(
+                    rowName(row), QString::number(maxRows)));
+        checkStemRow(row, found);
+        checkNumbers(row, found);
         checkLength(row, found);
         checkTracks(row, found);
+        if (m_route == Route::Serial)
+            checkSerialTrackNames(row, found);
         checkNameCharacters(row, found);
         checkMarks(row, StemTableModel::t_ssafe, found);
         checkMarks(row, StemTableModel::t_pmast, found);
@@ -50,14 +79,54 @@ QStringList LayoutChecker::findings() const
     return found;
 }
 
+void LayoutChecker::checkStemRow(int row, QStringList &findings) const
+{
+    // A continuation row takes its name and tracks from the stem above it.
+    if (m_table.isContinuationRow(row))
+        return;
+    if (m_table.cellView(row, StemTableModel::t_name).trimmed().isEmpty())
+        findings.append(u"%1: it has no stem name."_s.arg(rowName(row)));
+    if (m_table.cellView(row, StemTableModel::t_tracks).trimmed().isEmpty())
+        findings.append(u"%1: it has no tracks."_s.arg(rowName(row)));
+}
+
+void LayoutChecker::checkNumbers(int row, QStringList &findings) const
+{
+    QStringView length = m_table.cellView(row, StemTableModel::t_len);
+    if (length.startsWith(u'*'))
+        length = length.sliced(1);
+    if (!isDecimal(length))
+        findings.append(u"%1: its length \"%2\" is not a number."_s.arg(
+            rowName(row), m_table.cell(row, StemTableModel::t_len)));
+    if (!isDecimal(m_table.cellView(row, StemTableModel::t_start)))
+        findings.append(u"%1: its start track \"%2\" is not a number."_s.arg(
+            rowName(row), m_table.cell(row, StemTableModel::t_start)));
+}
+
+void LayoutChecker::checkSerialTrackNames(int row, QStringList &findings) const
+{
+    // The unit cuts the serial stream by the count nibble, which a longer track name
+    // overruns; in a datagram it arrives whole.
+    QString tracks = m_table.cell(row, StemTableModel::t_tracks);
+    QStringList longNames;
+    while (!tracks.isEmpty()) {
+        const QString name = zrsr::splitcomma(tracks);
+        if (name.size() > serialTrackNameLength)
+            longNames.append(u'"' + name + u'"');
+    }
+    if (!longNames.isEmpty())
+        findings.append(u"%1: the track names %2 are longer than %3 characters, which the "
+                        "serial line cannot carry."_s.arg(rowName(row), longNames.join(u", "_s),
+                                                          QString::number(serialTrackNameLength)));
+}
+
 void LayoutChecker::checkLength(int row, QStringList &findings) const
 {
     const QString length = m_table.cell(row, StemTableModel::t_len);
     const int tracks = numbertext::numericValue(length.startsWith(u'*') ? length.mid(1) : length);
     if (tracks < 0 || tracks > maxLength)
-        findings.append(u"%1: its length \"%2\" is not a number of tracks from 0 to %3."_s
-                            .arg(rowName(row), length)
-                            .arg(maxLength));
+        findings.append(u"%1: its length \"%2\" is not a number of tracks from 0 to %3."_s.arg(
+            rowName(row), length, QString::number(maxLength)));
 }
 
 void LayoutChecker::checkTracks(int row, QStringList &findings) const
@@ -71,10 +140,9 @@ void LayoutChecker::checkTracks(int row, QStringList &findings) const
     const int portTracks = encoder.portTracks(row);
     if (start < 1 || last > portTracks)
         findings.append(u"%1: its tracks %2 to %3 are not all tracks of its port, which has "
-                        "tracks 1 to %4."_s.arg(rowName(row))
-                            .arg(start)
-                            .arg(last)
-                            .arg(portTracks));
+                        "tracks 1 to %4."_s.arg(rowName(row), QString::number(start),
+                                                QString::number(last),
+                                                QString::number(portTracks)));
 }
 
 void LayoutChecker::checkNameCharacters(int row, QStringList &findings) const
@@ -87,10 +155,11 @@ void LayoutChecker::checkNameCharacters(int row, QStringList &findings) const
         if ((character >= U' ' && character <= U'~') || reported.contains(character))
             continue;
         reported.append(character);
-        findings.append(u"%1: its names hold \"%2\" (U+%3), which the units cannot show; "
-                        "names take only the letters, digits and signs of plain ASCII."_s
-                            .arg(rowName(row), QString::fromUcs4(&character, 1))
-                            .arg(QString::number(quint32(character), 16).toUpper(), 4, u'0'));
+        findings.append(
+            u"%1: its names hold \"%2\" (U+%3), which the units cannot show; "
+            "names take only the letters, digits and signs of plain ASCII."_s.arg(
+                rowName(row), QString::fromUcs4(&character, 1),
+                QString::number(quint32(character), 16).toUpper().rightJustified(4, u'0')));
     }
 }
 
@@ -107,10 +176,9 @@ void LayoutChecker::checkMarks(int row, int column, QStringList &findings) const
                                       : LayoutEncoder::port1BitmapBytes);
     if (start < 1 || last > portTracks)
         findings.append(u"%1: the %2 mark covers tracks %3 to %4, but marks reach only tracks 1 "
-                        "to %5 of its port."_s.arg(rowName(row), mark)
-                            .arg(start)
-                            .arg(last)
-                            .arg(portTracks));
+                        "to %5 of its port."_s.arg(rowName(row), mark, QString::number(start),
+                                                   QString::number(last),
+                                                   QString::number(portTracks)));
 }
 
 void LayoutChecker::checkSlot(int row, int column, QStringList &findings) const
@@ -141,8 +209,8 @@ void LayoutChecker::checkNameLists(QStringList &findings) const
             trackNames += channellist::channelCount(m_table.cell(row, StemTableModel::t_tracks));
             if (std::max(stemNames, trackNames) > maxNameEntries) {
                 findings.append(u"%1: with this row %2 has more than %3 track names, the most "
-                                "the units take on one port."_s.arg(rowName(row), port)
-                                    .arg(maxNameEntries));
+                                "the units take on one port."_s.arg(
+                                    rowName(row), port, QString::number(maxNameEntries)));
                 break;
             }
         }

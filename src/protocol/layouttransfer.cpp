@@ -10,7 +10,6 @@
 #include "protocol/messagesender.h"
 #include "protocol/replywaits.h"
 #include "protocol/v2sr.h"
-#include "text/zrsr.h"
 
 #include <QScopedValueRollback>
 
@@ -95,8 +94,9 @@ LayoutTransfer::Tick LayoutTransfer::Timer()
 
 void LayoutTransfer::kwrite(bool serialLine)
 {
-    const StemTableModel &table = m_layout.table();
-    if (table.rowCount() == 0) {
+    const LayoutChecker checker(m_layout.table(), serialLine ? LayoutChecker::Route::Serial
+                                                             : LayoutChecker::Route::Network);
+    if (!checker.hasStems()) {
         m_dialogs.showMessage(QString::fromLatin1(noStemsMessage));
         return;
     }
@@ -104,26 +104,7 @@ void LayoutTransfer::kwrite(bool serialLine)
         m_dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));
         return;
     }
-    QStringList findings = LayoutChecker(table).findings();
-    if (serialLine) {
-        // The unit cuts the serial stream by the count nibble, which a longer track name
-        // overruns; in a datagram it arrives whole.
-        for (int row = 0; row < table.rowCount(); ++row) {
-            QString tracks = table.cell(row, StemTableModel::t_tracks);
-            QStringList longNames;
-            while (!tracks.isEmpty()) {
-                const QString name = zrsr::splitcomma(tracks);
-                if (name.size() > serialTrackNameLength)
-                    longNames.append(u'"' + name + u'"');
-            }
-            if (!longNames.isEmpty())
-                findings.append(
-                    u"Row %1 (%2): the track names %3 are longer than %4 characters, "
-                    "which the serial line cannot carry."_s.arg(row + 1)
-                        .arg(table.cell(row, StemTableModel::t_name), longNames.join(u", "_s))
-                        .arg(serialTrackNameLength));
-        }
-    }
+    const QStringList findings = checker.findings();
     if (!findings.isEmpty()) {
         m_dialogs.showMessage(QString::fromLatin1(refusedMessage) + u'\n' + findings.join(u'\n'));
         return;

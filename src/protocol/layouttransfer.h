@@ -60,8 +60,6 @@ public:
     // Name entries a port can carry: the entry number travels in a byte, with 128 added
     // for O/P#2.
     static constexpr int maxNameEntries = 128;
-    // A track name longer than this breaks the framing of the serial line.
-    static constexpr int serialTrackNameLength = 8;
 
     static constexpr auto noStemsMessage = "No Stems defined";
     static constexpr auto refusedMessage = "The layout cannot be written to the units:";

@@ -39,7 +39,7 @@ TEST(CliCheck, FindingsOneALineAndTheExitStatusSaysWhetherTheLayoutCanBeWritten)
          "[Stem]\nDialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1\n",
          0,
          {}},
-        {"an empty layout", "", 0, {}},
+        {"an empty layout", "", 1, {u"No Stems defined"_s}},
         {"a slot the units do not have",
          "[Stem]\nDialogue\tDx\tStem 99\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1\n",
          1,

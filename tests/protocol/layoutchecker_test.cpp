@@ -15,15 +15,19 @@ public:
     // A stem row of `length` tracks from `start` on `port`.
     int add(const QString &name, int length, int start, const QString &port = u"O/P#1"_s)
     {
-        table.Rowadd(u"%1 stem\t%1\tStem %2\tStem %2\t0\t\tMono\t%3\t%4\t\t\t%5\t"_s.arg(name)
-                         .arg(table.rowCount() + 1)
-                         .arg(length)
-                         .arg(start)
-                         .arg(port));
+        QStringList tracks;
+        for (int track = 1; track <= length; ++track)
+            tracks.append(u"T"_s + QString::number(track));
+        table.Rowadd(u"%1 stem\t%1\tStem %2\tStem %2\t0\t%3\tMono\t%4\t%5\t\t\t%6\t"_s.arg(
+            name, QString::number(table.rowCount() + 1), tracks.join(u','), QString::number(length),
+            QString::number(start), port));
         return table.rowCount() - 1;
     }
 
-    QStringList findings() const { return LayoutChecker(table).findings(); }
+    QStringList findings(LayoutChecker::Route route = LayoutChecker::Route::Network) const
+    {
+        return LayoutChecker(table, route).findings();
+    }
 
     // The cases below arrange the table themselves.
     StemTableModel table;
@@ -144,6 +148,63 @@ TEST_F(LayoutCheckerTest, EachLimitIsNamedWithItsRowAndStem)
         });
         EXPECT_TRUE(named) << found.join(u'\n').toStdString();
     }
+}
+
+TEST_F(LayoutCheckerTest, ARowThatIsNoStemIsAFindingThatNamesTheRow)
+{
+    const struct
+    {
+        const char *what;
+        int column;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"no stem name", StemTableModel::t_name, u" "_s, u"Row 1 (): it has no stem name."_s},
+        {"no tracks", StemTableModel::t_tracks, u""_s, u"Row 1 (Dx): it has no tracks."_s},
+        {"a length that is text", StemTableModel::t_len, u"two"_s,
+         u"Row 1 (Dx): its length \"two\" is not a number."_s},
+        {"a length with more after its number", StemTableModel::t_len, u"2a"_s,
+         u"Row 1 (Dx): its length \"2a\" is not a number."_s},
+        {"no start track", StemTableModel::t_start, u""_s,
+         u"Row 1 (Dx): its start track \"\" is not a number."_s},
+        {"a start track in other digits", StemTableModel::t_start, u"\u0661"_s,
+         u"Row 1 (Dx): its start track \"\u0661\" is not a number."_s},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        table.removeAllRows();
+        add(u"Dx"_s, 2, 1);
+        table.setCell(0, testCase.column, testCase.text);
+        EXPECT_TRUE(findings().contains(testCase.expected)) << findings().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(LayoutCheckerTest, OnlyAStemRowMakesSomethingToWrite)
+{
+    EXPECT_FALSE(LayoutChecker(table).hasStems());
+    table.Rowadd(u"* Dx stem *\tDx1\t\t\t6\t\t\t1\t9\t\t\tO/P#1\t"_s);
+    EXPECT_FALSE(LayoutChecker(table).hasStems());
+    add(u"Dx"_s, 2, 1);
+    EXPECT_TRUE(LayoutChecker(table).hasStems());
+    // A continuation row keeps its stem's name and tracks: it has none of its own.
+    add(u"Long"_s, 16, 3);
+    table.Rowadd(u"* Long stem *\tLon1\t\t\t6\t\t\t2\t19\t\t\tO/P#1\t"_s);
+    table.removeRowAt(0);
+    EXPECT_EQ(findings(), QStringList());
+}
+
+TEST_F(LayoutCheckerTest, TrackNamesTooLongForTheSerialLineAreFoundOnlyForIt)
+{
+    add(u"Fx"_s, 3, 1);
+    table.setCell(0, StemTableModel::t_tracks, u"Left,Centre12,Right6789"_s);
+    EXPECT_EQ(findings(), QStringList());
+    EXPECT_EQ(findings(LayoutChecker::Route::Serial),
+              QStringList{u"Row 1 (Fx): the track names \"Right6789\" are longer than 8 "
+                          "characters, which the serial line cannot carry."_s});
+    table.setCell(0, StemTableModel::t_tracks, u"Left,Centre123,Right6789"_s);
+    EXPECT_EQ(findings(LayoutChecker::Route::Serial),
+              QStringList{u"Row 1 (Fx): the track names \"Centre123\", \"Right6789\" are "
+                          "longer than 8 characters, which the serial line cannot carry."_s});
 }
 
 TEST_F(LayoutCheckerTest, EachCharacterOutsideAsciiIsNamedOnce)

@@ -219,8 +219,11 @@ TEST_F(LayoutTransferTest, ARowWithoutTracksSendsNothingOnItsTick)
     addStem(u"Dx"_s, 2);
     addStem(u"Empty"_s, 0);
     addStem(u"Fx"_s, 2);
+    // Names, but a length of none: the row is a stem whose tracks are all elsewhere.
+    layout.table().setCell(1, StemTableModel::t_tracks, u"A"_s);
     layout.table().setCell(2, StemTableModel::t_start, u"3"_s);
     transfer.kwrite(false);
+    ASSERT_TRUE(transfer.running()) << dialogs.messages.join(u'\n').toStdString();
     for (int beat = 0; beat < 3; ++beat) {
         transfer.Timer();
         waits.clear();
