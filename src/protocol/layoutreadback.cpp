@@ -89,6 +89,16 @@ void LayoutReadBack::track(int row, const QByteArray &message)
     if (nameCount(m_table.cellView(row, StemTableModel::t_tracks)) >= maxTrackNames)
         return;
     const int track = quint8(quint8(message.at(3)) + 1);
+    // Tracks are asked for in ascending order: a track the row already has is a reply
+    // that came twice, and counts once.
+    if (!m_table.cellView(row, StemTableModel::t_tracks).isEmpty() &&
+        !m_table.cellView(row, StemTableModel::t_start).isEmpty()) {
+        const qint64 lastTaken =
+            numbertext::numericValue(m_table.cellView(row, StemTableModel::t_start)) +
+            numbertext::numericValue(m_table.cellView(row, StemTableModel::t_len)) - 1;
+        if (track <= lastTaken)
+            return;
+    }
     if (m_table.cellView(row, StemTableModel::t_start).isEmpty()) {
         m_table.setCell(row, StemTableModel::t_start, QString::number(track));
         // A one-track stem gets its length from its first reply; later replies extend it.

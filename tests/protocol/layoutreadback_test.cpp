@@ -94,6 +94,25 @@ TEST(LayoutReadBack, ARowTakesTheNamesOfOnePortsTracksAndIgnoresFurtherReplies)
     EXPECT_EQ(table.cell(2, StemTableModel::t_tracks), u"L"_s) << "other rows still fill";
 }
 
+TEST(LayoutReadBack, AReplyThatComesTwiceCountsOnce)
+{
+    StemTableModel table;
+    LayoutReadBack readBack(table);
+    for (const char *hex : {"DA5200 04", "DA5200 04", "DA5200 05", "DA5200 05", "DA5200 06",
+                            "DA5200 06", "DA5200 05"}) {
+        const char *names[] = {"L       ", "C       ", "R       "};
+        const int track = QByteArray(hex).right(2).toInt(nullptr, 16) - 4;
+        readBack.parsevk2(reply(hex, names[track]));
+    }
+    readBack.parsevk2(reply("D95100", "Dx      "));
+    readBack.parsevk2(reply("D95100", "Dx      "));
+    EXPECT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.cell(0, StemTableModel::t_name), u"Dx"_s);
+    EXPECT_EQ(table.cell(0, StemTableModel::t_start), u"5"_s);
+    EXPECT_EQ(table.cell(0, StemTableModel::t_len), u"3"_s);
+    EXPECT_EQ(table.cell(0, StemTableModel::t_tracks), u"L,C,R"_s);
+}
+
 TEST(LayoutReadBack, FlagRepliesMarkOnlyTheRowsTheyNameAndTheTableHas)
 {
     StemTableModel table;
