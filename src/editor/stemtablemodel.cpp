@@ -344,6 +344,19 @@ bool StemTableModel::isExactlyOnPort(int row, const QString &port) const
     return cellView(row, t_port) == port;
 }
 
+QString StemTableModel::sentPort(int row) const
+{
+    return isExactlyOnPort(row, port2()) ? port2() : port1();
+}
+
+int StemTableModel::sentTrackCount(int row) const
+{
+    QStringView length = cellView(row, t_len);
+    if (length.startsWith(u'*'))
+        length = length.sliced(1);
+    return std::min(numbertext::numericValue(length), tracksPerRow);
+}
+
 int StemTableModel::stemRowOf(int row) const
 {
     while (row > 0 && isContinuationRow(row))

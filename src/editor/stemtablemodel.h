@@ -34,6 +34,8 @@ public:
     static constexpr int visibleColumnCount = 12;
     static constexpr int hiddenColumn = 12;
     static constexpr int continuationIndex = 6;
+    // A row carries at most this many of its stem's tracks; the rest go on continuation rows.
+    static constexpr int tracksPerRow = 16;
     // The most characters of a cell that a view is given to show.
     static constexpr int maxShownLength = 256;
 
@@ -92,6 +94,12 @@ public:
     bool isOnPort(int row, const QString &port) const;
     // The row's "Port" is exactly `port`, as the layout messages compare it.
     bool isExactlyOnPort(int row, const QString &port) const;
+    // Where the layout messages put the row's tracks, and what the track sheet shows: O/P#2
+    // for a "Port" of exactly that text, O/P#1 for any other.
+    QString sentPort(int row) const;
+    // How many tracks the layout messages give the row: its "Len" without a leading "*",
+    // at most tracksPerRow.
+    int sentTrackCount(int row) const;
     // The stem row that `row` belongs to: itself, or the first row above it that is no
     // continuation row.
     int stemRowOf(int row) const;

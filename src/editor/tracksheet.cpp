@@ -14,7 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int tracksPerRow = 16;
 // A name a file made endless would otherwise run over a whole page.
 constexpr int maxPrintedLength = 64;
 
@@ -38,6 +37,10 @@ QString printed(const QString &text)
 QByteArray csvField(const QString &text)
 {
     QByteArray field = text.toUtf8();
+    // Names come from shared files and from units; a spreadsheet would run a cell that
+    // starts as a formula does.
+    if (!field.isEmpty() && QByteArrayView("=+-@\t\r").contains(field.front()))
+        field.prepend('\'');
     if (!field.contains(',') && !field.contains('"') && !field.contains('\r') &&
         !field.contains('\n'))
         return field;
@@ -97,22 +100,16 @@ TrackSheet::TrackSheet(const StemTableModel &table)
 
 void TrackSheet::addRow(const StemTableModel &table, int row, QList<MarkedTracks> &marks)
 {
-    QString port = table.cell(row, StemTableModel::t_port).trimmed();
-    if (port.isEmpty())
-        return;
-    for (const QString &known : {StemTableModel::port1(), StemTableModel::port2()}) {
-        if (table.isOnPort(row, known))
-            port = known;
-    }
-    if (!m_ports.contains(port))
-        m_ports.append(port);
+    // Placed and counted as the layout messages place and count them.
+    const QString port = table.sentPort(row);
 
     const int stemRow = table.stemRowOf(row);
     const QList<QStringView> names =
         channelNames(table.cellView(stemRow, StemTableModel::t_tracks));
-    const qsizetype firstName = qsizetype(row - stemRow) * tracksPerRow;
+    const qsizetype firstName = qsizetype(row - stemRow) * StemTableModel::tracksPerRow;
+    // A mark covers the whole "Len", as the units' bitmaps are built.
     const int length = numbertext::numericValue(table.cellView(row, StemTableModel::t_len));
-    const int count = std::clamp(length, 0, tracksPerRow);
+    const int count = std::max(table.sentTrackCount(row), 0);
     const bool safe = !table.cellView(row, StemTableModel::t_ssafe).trimmed().isEmpty();
     const bool printMaster = !table.cellView(row, StemTableModel::t_pmast).trimmed().isEmpty();
     // A file may hold any text here; a number beyond int's range counts as none, which

@@ -54,10 +54,7 @@ char LayoutEncoder::trackByte(int row, qint64 track) const
 
 int LayoutEncoder::getstemlen(int row) const
 {
-    QString length = cell(row, StemTableModel::t_len);
-    if (length.startsWith(u'*'))
-        length.remove(0, 1);
-    return std::min(numbertext::numericValue(length), maxTracksPerRow);
+    return m_table.sentTrackCount(row);
 }
 
 QByteArray LayoutEncoder::tx_stemtracks(int row) const

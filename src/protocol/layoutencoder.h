@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/stemtablemodel.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@ class StemTableModel;
 class LayoutEncoder
 {
 public:
-    static constexpr int maxTracksPerRow = 16;
+    static constexpr int maxTracksPerRow = StemTableModel::tracksPerRow;
     static constexpr int bitmapSize = 24;
     static constexpr int port1BitmapBytes = 16;
     static constexpr int blockSize = 8;

@@ -59,6 +59,8 @@ TEST(TrackSheet, EveryTrackHasItsLineInPortAndTableOrder)
     table.Rowadd(
         rowText({u"Huge"_s, u"Hg"_s, QString(), QString(), u"1"_s, u"L,R"_s, u"Stereo"_s, u"2"_s,
                  u"9223372036854775807"_s, u"S.Safe"_s, QString(), u"O/P#2 (I/P)"_s}));
+    table.Rowadd(rowText({u"Starred"_s, u"St"_s, QString(), QString(), u"1"_s, u"A,B,C"_s, u"LCR"_s,
+                          u"*3"_s, u"30"_s, QString(), QString(), u"O/P#1"_s}));
 
     const TrackSheet sheet(table);
     EXPECT_EQ(sheet.ports(), (QStringList{u"O/P#1"_s, u"O/P#2 (I/P)"_s}));
@@ -71,7 +73,9 @@ TEST(TrackSheet, EveryTrackHasItsLineInPortAndTableOrder)
         {p1, u"1"_s, u"Dx"_s, u"L"_s, u"Stereo"_s, u"safe"_s, {}, u"Stem 1"_s, u"Stem 2"_s},
         {p1, u"2"_s, u"Dx"_s, u"R"_s, u"Stereo"_s, u"safe"_s, {}, u"Stem 1"_s, u"Stem 2"_s},
     };
-    ASSERT_EQ(lines.size(), 2 + 16 + 2 + 2 + 1 + 2);
+    // Placed and counted as the layout messages do: a port in other letters, or none,
+    // is O/P#1, and a "Len" of "*3" is three tracks.
+    ASSERT_EQ(lines.size(), 2 + 16 + 2 + 2 + 1 + 3 + 2 + 2);
     EXPECT_EQ(lines.mid(0, 2), expected);
     EXPECT_EQ(
         lines.at(2),
@@ -83,15 +87,18 @@ TEST(TrackSheet, EveryTrackHasItsLineInPortAndTableOrder)
     EXPECT_EQ(lines.at(18), (QStringList{p1, u"19"_s, u"Ox"_s, u"O017"_s, u"O"_s, u"safe"_s,
                                          u"pm"_s, u"Stem 2"_s, u"Stem 4"_s}));
     EXPECT_EQ(lines.at(19).at(3), u"O018"_s);
+    // Track 1 of O/P#1 is under Dx's safe mark, whichever row names it.
+    EXPECT_EQ(lines.at(20),
+              (QStringList{p1, u"1"_s, u"Np"_s, u"A"_s, u"Stereo"_s, u"safe"_s, {}, {}, {}}));
+    // A start that is no number leaves the track without one.
+    EXPECT_EQ(lines.at(22), (QStringList{p1, {}, u"Od"_s, u"C"_s, u"Mono"_s, {}, {}, {}, {}}));
+    EXPECT_EQ(lines.at(25), (QStringList{p1, u"32"_s, u"St"_s, u"C"_s, u"LCR"_s, {}, {}, {}, {}}));
     EXPECT_EQ(
-        lines.at(20),
+        lines.at(26),
         (QStringList{
             p2, u"1"_s, u"Mx"_s, u"ML"_s, u"Stereo"_s, {}, u"pm"_s, u"Stem 3"_s, u"Stem 3"_s}));
-    // A port written in other letters is the same port; a start that is no number
-    // leaves the track without one.
-    EXPECT_EQ(lines.at(22), (QStringList{p2, {}, u"Od"_s, u"C"_s, u"Mono"_s, {}, {}, {}, {}}));
     // Nor is a start past any track number: no number, and the mark is the row's own.
-    EXPECT_EQ(lines.at(23),
+    EXPECT_EQ(lines.at(28),
               (QStringList{p2, {}, u"Hg"_s, u"L"_s, u"Stereo"_s, u"safe"_s, {}, {}, {}}));
 }
 
@@ -103,6 +110,10 @@ TEST(TrackSheet, TheCsvReadsBackFieldForFieldInAStrictReader)
                           u"O/P#1"_s}));
     table.Rowadd(rowText({u"Music"_s, u"Mx;日本"_s, u"Stem 2"_s, QString(), u"1"_s, u"a\u00a0b"_s,
                           u"Mono"_s, u"1"_s, u"3"_s, QString(), u"PM"_s, u"O/P#1"_s}));
+    // Cells a spreadsheet would run as formulas arrive as text.
+    table.Rowadd(
+        rowText({u"Effects"_s, u"=HYPERLINK(1)"_s, u"Stem 3"_s, QString(), u"1"_s, u"+1,-2,@A,Fx"_s,
+                 u"=fmt"_s, u"4"_s, u"4"_s, QString(), QString(), u"O/P#1"_s}));
     const QByteArray csv = TrackSheet(table).csv();
     EXPECT_TRUE(csv.endsWith("\r\n"));
 
@@ -145,6 +156,10 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
          u"Stem 1"_s,
          u"Stem 1"_s},
         {u"O/P#1"_s, u"3"_s, u"Mx;日本"_s, u"a\u00a0b"_s, u"Mono"_s, {}, u"PM"_s, u"Stem 2"_s, {}},
+        {u"O/P#1"_s, u"4"_s, u"'=HYPERLINK(1)"_s, u"'+1"_s, u"'=fmt"_s, {}, {}, u"Stem 3"_s, {}},
+        {u"O/P#1"_s, u"5"_s, u"'=HYPERLINK(1)"_s, u"'-2"_s, u"'=fmt"_s, {}, {}, u"Stem 3"_s, {}},
+        {u"O/P#1"_s, u"6"_s, u"'=HYPERLINK(1)"_s, u"'@A"_s, u"'=fmt"_s, {}, {}, u"Stem 3"_s, {}},
+        {u"O/P#1"_s, u"7"_s, u"'=HYPERLINK(1)"_s, u"Fx"_s, u"'=fmt"_s, {}, {}, u"Stem 3"_s, {}},
     };
     ASSERT_EQ(rows.size(), expected.size()) << output.toStdString();
     for (qsizetype row = 0; row < rows.size(); ++row)
