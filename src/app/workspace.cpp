@@ -53,6 +53,8 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
     });
     connect(&m_transfer, &LayoutTransfer::runningChanged, &m_links,
             &DeviceLinks::setTransferRunning);
+    connect(&m_transfer, &LayoutTransfer::runningChanged, &m_layout.history(),
+            &LayoutHistory::holdEdits);
     connect(&m_serial, &V2Serial::stopped, this,
             [this](const QString &port, const QString &reason) {
                 m_links.log().addLine(u"RS-422 port %1 lost (%2): closed, messages go to the "

@@ -44,7 +44,8 @@ bool LayoutDocument::modified() const
 
 bool LayoutDocument::saveChangesBefore(const QString &doing)
 {
-    if (!modified())
+    // An emptied table is nothing to keep: a save would put nothing over a good file.
+    if (!modified() || m_layout.table().rowCount() == 0)
         return true;
     const CautionAnswer answer =
         m_dialogs.askCaution({u"Save changes to %1 before %2?"_s.arg(displayName(), doing),
@@ -61,9 +62,18 @@ bool LayoutDocument::saveChangesBefore(const QString &doing)
     return false;
 }
 
+bool LayoutDocument::mayChange()
+{
+    if (!m_layout.history().editsHeld())
+        return true;
+    m_dialogs.showMessage(
+        u"The stem table cannot change while a layout is written to or read from the units."_s);
+    return false;
+}
+
 void LayoutDocument::load()
 {
-    if (saveChangesBefore(u"loading another layout"_s))
+    if (mayChange() && saveChangesBefore(u"loading another layout"_s))
         m_files.kload();
 }
 
@@ -74,7 +84,7 @@ bool LayoutDocument::save()
 
 void LayoutDocument::clearAll()
 {
-    if (saveChangesBefore(u"clearing the table"_s))
+    if (mayChange() && saveChangesBefore(u"clearing the table"_s))
         m_editor.kclear();
 }
 
@@ -97,7 +107,7 @@ void LayoutDocument::openFile(const QString &path)
         m_dialogs.showMessage(u"There is no layout file %1."_s.arg(QDir::toNativeSeparators(path)));
         return;
     }
-    if (!saveChangesBefore(u"opening %1"_s.arg(file.fileName())))
+    if (!mayChange() || !saveChangesBefore(u"opening %1"_s.arg(file.fileName())))
         return;
     // Kept as the open dialog keeps the file it chose.
     m_config.putstring(u"zrt_absolutepath"_s, file.absoluteFilePath());

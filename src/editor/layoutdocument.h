@@ -35,6 +35,8 @@ public:
     // true when the action may go on: nothing was unsaved, the user discarded the
     // changes, or the save went through.
     bool saveChangesBefore(const QString &doing);
+    // False, after saying why, while a transfer holds the table's edits.
+    bool mayChange();
 
     // "Load", "Save" and "All", the first and last asking before changes are lost.
     void load();

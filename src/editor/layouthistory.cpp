@@ -77,6 +77,23 @@ void LayoutHistory::record(const std::function<QString()> &change)
     close(caption);
 }
 
+bool LayoutHistory::recordEdit(const std::function<QString()> &change)
+{
+    if (m_editsHeld)
+        return false;
+    record(change);
+    return true;
+}
+
+void LayoutHistory::holdEdits(bool held)
+{
+    if (held == m_editsHeld)
+        return;
+    m_editsHeld = held;
+    emit editsHeldChanged(held);
+    emit stepsChanged();
+}
+
 void LayoutHistory::beginStep()
 {
     if (m_open)
@@ -106,12 +123,12 @@ void LayoutHistory::close(const QString &caption)
 
 void LayoutHistory::undo()
 {
-    if (!m_open)
+    if (canUndo())
         m_stack.undo();
 }
 
 void LayoutHistory::redo()
 {
-    if (!m_open)
+    if (canRedo())
         m_stack.redo();
 }

@@ -31,14 +31,20 @@ public:
     // "Add Dx". A change made within another step belongs to that step, and one that
     // leaves the layout as it was is no step at all.
     void record(const std::function<QString()> &change);
+    // record() for an edit by the user; false, changing nothing, while edits are held.
+    bool recordEdit(const std::function<QString()> &change);
+    // A transfer reads the table at every step: while it runs the user's edits, undo and
+    // redo wait. The units' replies still go through record().
+    void holdEdits(bool held);
+    bool editsHeld() const { return m_editsHeld; }
     // The same for a change that takes many events, as a read from the units: from
     // begin to end, everything that happens to the layout is one step.
     void beginStep();
     void endStep(const QString &caption);
 
     // Not while a step over many events is open.
-    bool canUndo() const { return !m_open && m_stack.canUndo(); }
-    bool canRedo() const { return !m_open && m_stack.canRedo(); }
+    bool canUndo() const { return !m_open && !m_editsHeld && m_stack.canUndo(); }
+    bool canRedo() const { return !m_open && !m_editsHeld && m_stack.canRedo(); }
     QString undoText() const { return m_stack.undoText(); }
     QString redoText() const { return m_stack.redoText(); }
     void undo();
@@ -54,6 +60,7 @@ signals:
     void modifiedChanged(bool modified);
     // What undo and redo would do has changed.
     void stepsChanged();
+    void editsHeldChanged(bool held);
 
 private:
     struct OpenStep;
@@ -64,4 +71,5 @@ private:
     QUndoStack m_stack;
     std::unique_ptr<OpenStep> m_open;
     int m_depth = 0;
+    bool m_editsHeld = false;
 };

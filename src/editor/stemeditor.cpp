@@ -75,7 +75,7 @@ bool StemEditor::Checkstemname()
 
 void StemEditor::kadd()
 {
-    m_layout.history().record([this] {
+    m_layout.history().recordEdit([this] {
         if (!Checkstemname())
             return QString();
         const int row = m_table.appendRow();
@@ -172,7 +172,7 @@ std::optional<int> StemEditor::takeSelectedStem(const QString &noSelectionMessag
 
 void StemEditor::updlist()
 {
-    m_layout.history().record([this] {
+    m_layout.history().recordEdit([this] {
         const std::optional<int> stemRow = takeSelectedStem(u"Select Stem to update"_s);
         if (!stemRow)
             return QString();
@@ -183,7 +183,7 @@ void StemEditor::updlist()
 
 void StemEditor::deletecurrentstem()
 {
-    m_layout.history().record([this] {
+    m_layout.history().recordEdit([this] {
         const std::optional<int> stemRow = takeSelectedStem(u"Select Stem to delete"_s);
         if (!stemRow)
             return QString();
@@ -195,7 +195,7 @@ void StemEditor::deletecurrentstem()
 
 void StemEditor::kclear()
 {
-    m_layout.history().record([this] {
+    m_layout.history().recordEdit([this] {
         m_table.removeAllRows();
         m_layout.setCbop2(false);
         return u"Clear All"_s;
@@ -204,7 +204,7 @@ void StemEditor::kclear()
 
 void StemEditor::clearSelected()
 {
-    m_layout.history().record([this] {
+    m_layout.history().recordEdit([this] {
         const int selected = selectedRow();
         if (selected < 0)
             return QString();
@@ -227,7 +227,7 @@ void StemEditor::kstemname_del1()
 
 void StemEditor::lbstem_CellClick(int row, int column)
 {
-    m_layout.history().record([this, row, column] {
+    m_layout.history().recordEdit([this, row, column] {
         clickCell(row, column);
         const QString name = m_table.cell(m_table.stemRowOf(row), StemTableModel::t_name);
         switch (column) {

@@ -1,5 +1,6 @@
 #include "editor/stempanel.h"
 
+#include "editor/layouthistory.h"
 #include "editor/stemeditor.h"
 #include "editor/stemlayout.h"
 #include "editor/stemnamelist.h"
@@ -92,6 +93,12 @@ StemPanel::StemPanel(StemLayout &stemLayout, StemEditor &editor, TrackFormats &f
     connect(m_kadd, &QPushButton::clicked, &m_editor, m_faults.guard(&m_editor, &StemEditor::kadd));
     connect(m_kupdate, &QPushButton::clicked, &m_editor,
             m_faults.guard(&m_editor, &StemEditor::updlist));
+
+    // A transfer reads the table at every step: the keys that change it rest meanwhile.
+    connect(&m_layout.history(), &LayoutHistory::editsHeldChanged, this, [this](bool held) {
+        for (QPushButton *key : {m_kdelete, m_kadd, m_kupdate})
+            key->setEnabled(!held);
+    });
 
     setTabOrderOfControls();
     connect(&m_editor, &StemEditor::changed, this, m_faults.guard(this, &StemPanel::refresh));

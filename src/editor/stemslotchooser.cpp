@@ -63,7 +63,7 @@ void StemSlotChooser::kset()
 {
     // The dialog does not block the table: its row may have gone in the meantime.
     if (m_choosing && m_row < m_table.rowCount()) {
-        m_layout.history().record([this] {
+        m_layout.history().recordEdit([this] {
             const QString slot = m_entries.value(m_selected);
             m_table.setCell(m_row, m_column, slot);
             if (m_column == StemTableModel::t_vk1)

@@ -151,13 +151,47 @@ TEST_F(DocumentFixture, NothingIsAskedWithoutUnsavedChanges)
     dialogs.fileAnswers = {pathOf(u"mix.zrt"_s)};
     ASSERT_TRUE(document.save());
     EXPECT_TRUE(document.mayQuit());
-    document.clearAll();
-    EXPECT_EQ(table.rowCount(), 0);
-    EXPECT_TRUE(dialogs.cautionRequests.isEmpty());
-    // Cleared, the table differs from mix.zrt: the name in the question is the file's.
+    table.removeRowAt(0);
+    addStem(u"Mx, Music"_s, 2);
+    // Changed, the table differs from mix.zrt: the name in the question is the file's.
     EXPECT_FALSE(document.mayQuit());
     ASSERT_EQ(dialogs.cautionRequests.size(), 1);
     EXPECT_EQ(dialogs.cautionRequests.at(0).message, u"Save changes to mix.zrt before quitting?"_s);
+}
+
+TEST_F(DocumentFixture, WhileEditsAreHeldOpeningLoadingAndClearingSaySoAndAskNothing)
+{
+    addStem(u"Dx, Dialogue"_s, 2);
+    writeLayout(u"other.zrt"_s);
+    layout.history().holdEdits(true);
+    document.openFile(pathOf(u"other.zrt"_s));
+    document.load();
+    document.clearAll();
+    const QString refusal =
+        u"The stem table cannot change while a layout is written to or read from the units."_s;
+    EXPECT_EQ(dialogs.messages, (QStringList{refusal, refusal, refusal}));
+    EXPECT_TRUE(dialogs.cautionRequests.isEmpty());
+    EXPECT_TRUE(dialogs.openRequests.isEmpty());
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.cell(0, StemTableModel::t_name), u"Dx"_s);
+}
+
+// A save of an emptied table would put nothing over a good file.
+TEST_F(DocumentFixture, AnEmptiedTableIsNeverOfferedForSaving)
+{
+    addStem(u"Dx, Dialogue"_s, 2);
+    dialogs.fileAnswers = {pathOf(u"mix.zrt"_s)};
+    ASSERT_TRUE(document.save());
+    const QByteArray saved = readFile(u"mix.zrt"_s);
+    document.clearAll();
+    ASSERT_EQ(table.rowCount(), 0);
+    ASSERT_TRUE(document.modified());
+    dialogs.fileAnswers = {QString()};
+    document.load();
+    EXPECT_EQ(dialogs.openRequests.size(), 1);
+    EXPECT_TRUE(document.mayQuit());
+    EXPECT_TRUE(dialogs.cautionRequests.isEmpty());
+    EXPECT_EQ(readFile(u"mix.zrt"_s), saved);
 }
 
 // A logout asks, then closes the windows, which would ask again.

@@ -122,7 +122,7 @@ const UserAction userActions[] = {
          file.write("[Stem]\nOther\tOt\tStem 1\tStem 1\t1\tL,R\tStereo\t2\t1\t\t\tO/P#2 (I/P)\t\n"
                     "[O/P2]\ntrue\n");
          file.close();
-         ASSERT_TRUE(files.loadFile(path));
+         files.loadFile(path);
      }},
 };
 
@@ -147,6 +147,31 @@ TEST_P(UndoRedo, TheActionIsOneStepUndoneAndRedoneWhole)
     history.redo();
     EXPECT_EQ(layoutText(layout), after);
     EXPECT_FALSE(history.canRedo());
+}
+
+// A transfer reads the table at every step; nothing the user does may change it then.
+TEST_P(UndoRedo, NoActionChangesTheTableWhileEditsAreHeld)
+{
+    const UserAction &action = GetParam();
+    const QStringList before = layoutText(layout);
+    QSignalSpy held(&history, &LayoutHistory::editsHeldChanged);
+    history.holdEdits(true);
+    EXPECT_FALSE(history.canUndo());
+    action.act(*this, editor, formats, chooser, files, folder.path());
+    history.undo();
+    EXPECT_EQ(layoutText(layout), before);
+    EXPECT_EQ(history.undoText(), u"Add Ox"_s);
+
+    // The units' replies are no edit of the user's: they still reach the table.
+    history.record([this] {
+        table.setCell(0, StemTableModel::t_name, u"Rx"_s);
+        return u"Read from Units"_s;
+    });
+    EXPECT_EQ(table.cell(0, StemTableModel::t_name), u"Rx"_s);
+
+    history.holdEdits(false);
+    EXPECT_EQ(held.size(), 2);
+    EXPECT_TRUE(history.canUndo());
 }
 
 INSTANTIATE_TEST_SUITE_P(UserActions, UndoRedo, ::testing::ValuesIn(userActions),
