@@ -185,6 +185,16 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
     for (qsizetype index = 1; index < order.size(); ++index)
         setTabOrder(order.at(index - 1), order.at(index));
 
+    // What would change the table rests while a transfer reads it at every step.
+    connect(&history, &LayoutHistory::editsHeldChanged, this, [this](bool held) {
+        const QList<QWidget *> controls{m_kclear, m_kclearSelected, m_kload, m_cbop2};
+        for (QWidget *control : controls)
+            control->setEnabled(!held);
+        m_recentMenu->setEnabled(!held);
+        if (auto *open = menuBar()->findChild<QAction *>(u"FileOpen"_s))
+            open->setEnabled(!held);
+    });
+
     // The controls open first: format keys, then the table's columns.
     m_panel->openKeys();
     Setwidths();
@@ -498,7 +508,7 @@ QWidget *MainWindow::buildTopGroups()
     connect(m_vk1x2, &QCheckBox::toggled, this, m_faults.guard(this, &MainWindow::vk1x2_Action));
     StemLayout &layout = m_workspace.layout();
     connect(m_cbop2, &QCheckBox::toggled, &layout, m_faults.guard([&layout](bool on) {
-        layout.history().record([&layout, on] {
+        layout.history().recordEdit([&layout, on] {
             layout.setCbop2(on);
             return on ? u"Two Protools On"_s : u"Two Protools Off"_s;
         });
@@ -527,11 +537,16 @@ void MainWindow::Event_Open()
     QSize size = this->size();
     config.getwindowsize(size, windowName);
     if (position != pos() || size != this->size()) {
-        // A stored place from another screen, or a hand-edited one, must not put the
-        // window out of reach or make it larger than the screen.
-        const QScreen *screen = QGuiApplication::primaryScreen();
+        // The window goes back to the screen it was on, a studio's second monitor too; a
+        // place on a screen that has gone, or a hand-edited one, must not put it out of
+        // reach or make it larger than the screen.
+        QList<QRect> screens;
+        if (const QScreen *primary = QGuiApplication::primaryScreen())
+            screens.append(primary->availableGeometry());
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens.append(screen->availableGeometry());
         const QRect kept = MainWindowPlacement::withinScreen(
-            {position, size}, screen ? screen->availableGeometry() : QRect(), minimumSize());
+            {position, size}, MainWindowPlacement::screenArea(position, screens), minimumSize());
         position = kept.topLeft();
         size = kept.size();
     }

@@ -23,3 +23,12 @@ QRect MainWindowPlacement::withinScreen(QRect stored, QRect available, QSize min
                                std::max(available.top(), available.bottom() + 1 - size.height()));
     return {QPoint(left, top), size};
 }
+
+QRect MainWindowPlacement::screenArea(QPoint stored, const QList<QRect> &screens)
+{
+    for (const QRect &screen : screens) {
+        if (screen.contains(stored))
+            return screen;
+    }
+    return screens.isEmpty() ? QRect() : screens.constFirst();
+}

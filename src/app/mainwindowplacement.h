@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 
@@ -19,4 +20,9 @@ public:
     // A stored geometry made to fit the available screen area: no larger than it (nor
     // smaller than `minimum`), and moved inside it. An empty area leaves it as stored.
     static QRect withinScreen(QRect stored, QRect available, QSize minimum);
+
+    // The available area of the screen a stored place was on: the one of `screens` (the
+    // first is the primary screen) that holds its top left corner, or the primary screen
+    // when that screen is gone. An empty rectangle when there is no screen.
+    static QRect screenArea(QPoint stored, const QList<QRect> &screens);
 };

@@ -58,6 +58,9 @@ public:
     // A click on a cell of a list: selects that row's unit; the "Swap" column also
     // asks for the role dialog. Ignored while a layout transfer runs.
     void cellClicked(int unit, int row, int column);
+    // Makes the unit of a list row the one device messages of its role go to, as a click
+    // does, without the click's highlight and role dialog.
+    void select(int unit, int row);
     // Makes a row's unit the selected unit of its role and returns the selection text,
     // or nothing when the unit cannot be selected.
     std::optional<QString> Updselection(int unit, int row);
@@ -68,7 +71,6 @@ signals:
     void roleDialogRequested(int unit);
 
 private:
-    void select(int unit, int row);
     void showSelections();
 
     DeviceLinks &m_links;

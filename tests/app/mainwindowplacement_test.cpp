@@ -45,3 +45,39 @@ TEST(MainWindowPlacement, AStoredPlaceIsKeptWithinTheScreen)
             << 'x' << testCase.stored.height();
     EXPECT_EQ(MainWindowPlacement::withinScreen({5, 6, 7, 8}, QRect(), minimum), QRect(5, 6, 7, 8));
 }
+
+TEST(MainWindowPlacement, AWindowGoesBackToTheScreenItWasOn)
+{
+    // The primary screen, and a second one to its right that stands higher.
+    const QRect primary(0, 25, 1920, 1055);
+    const QRect second(1920, -200, 2560, 1440);
+    const QSize minimum(64, 64);
+    const struct
+    {
+        const char *what;
+        QList<QRect> screens;
+        QRect stored;
+        QRect kept;
+    } cases[] = {
+        {"on the second screen",
+         {primary, second},
+         {2500, -100, 1200, 800},
+         {2500, -100, 1200, 800}},
+        {"on the second screen, larger than the primary",
+         {primary, second},
+         {2000, 0, 2400, 1200},
+         {2000, 0, 2400, 1200}},
+        {"on a second screen that has gone",
+         {primary},
+         {2500, 300, 1200, 800},
+         {720, 280, 1200, 800}},
+        {"on no screen at all", {primary, second}, {-3000, 300, 800, 600}, {0, 300, 800, 600}},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const QRect area =
+            MainWindowPlacement::screenArea(testCase.stored.topLeft(), testCase.screens);
+        EXPECT_EQ(MainWindowPlacement::withinScreen(testCase.stored, area, minimum), testCase.kept);
+    }
+    EXPECT_EQ(MainWindowPlacement::screenArea({10, 10}, {}), QRect());
+}
