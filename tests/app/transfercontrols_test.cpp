@@ -1,7 +1,12 @@
 #include "app/mainwindow.h"
+#include "app/workspace.h"
+#include "editor/stemeditor.h"
+#include "editor/stemtablemodel.h"
 #include "tests/support/testworld.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -96,6 +101,41 @@ TEST(TransferControls, TheWheelTurnsWhileAWriteRunsAndStopsAfterIt)
     answeredBeat();
     EXPECT_FALSE(window.pwheel().isVisible());
     EXPECT_EQ(world.dialogs.cautionRequests.size(), 0);
+}
+
+TEST(TransferControls, WhatWouldChangeTheTableRestsWhileAWriteRuns)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    world.heartbeat.beat();
+    ASSERT_TRUE(world.selectSilentUnit());
+    world.workspace().stemTable().Rowadd(oneStem);
+    const QStringList keys{u"kclear"_s, u"BevelButton3"_s, u"kload"_s,  u"cbop2"_s,
+                           u"kadd"_s,   u"kupdate"_s,      u"kdelete"_s};
+    const auto enabled = [&] {
+        QStringList found;
+        for (const QString &name : keys) {
+            auto *key = window.findChild<QAbstractButton *>(name);
+            EXPECT_NE(key, nullptr) << name.toStdString();
+            if (key && key->isEnabled())
+                found.append(name);
+        }
+        auto *open = window.findChild<QAction *>(u"FileOpen"_s);
+        if (open && open->isEnabled())
+            found.append(u"FileOpen"_s);
+        return found;
+    };
+    ASSERT_EQ(enabled(), keys + QStringList{u"FileOpen"_s});
+    QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
+    ASSERT_TRUE(world.workspace().transfer().running());
+    EXPECT_EQ(enabled(), QStringList());
+    // A click on a port cell, which would renumber the tracks, changes nothing.
+    world.workspace().editor().lbstem_CellClick(0, StemTableModel::t_port);
+    EXPECT_EQ(world.workspace().stemTable().cell(0, StemTableModel::t_port), u"O/P#1"_s);
+    QTest::mouseClick(&window.abortButton(), Qt::LeftButton);
+    world.heartbeat.beat();
+    EXPECT_FALSE(world.workspace().transfer().running());
+    EXPECT_EQ(enabled(), keys + QStringList{u"FileOpen"_s});
 }
 
 TEST(TransferControls, ATimeoutCountsAndAbortStopsTheWriteAtOnce)
