@@ -55,11 +55,15 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
             &DeviceLinks::setTransferRunning);
     connect(&m_transfer, &LayoutTransfer::runningChanged, &m_layout.history(),
             &LayoutHistory::holdEdits);
+    // The way a restart takes is the one the user has now, which may not be the first.
+    connect(&m_transfer, &LayoutTransfer::restarted, this,
+            [this](const QString &route) { m_links.log().addLine(u"Restarted over "_s + route); });
     connect(&m_serial, &V2Serial::stopped, this,
             [this](const QString &port, const QString &reason) {
                 m_links.log().addLine(u"RS-422 port %1 lost (%2): closed, messages go to the "
                                       "network"_s.arg(port, reason));
-                m_transfer.routeLost();
+                m_transfer.portLost(u"The RS-422 port %1 was lost (%2): the transfer has "
+                                    "stopped."_s.arg(port, reason));
             });
 }
 

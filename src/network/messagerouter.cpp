@@ -5,6 +5,8 @@
 #include "protocol/replywaits.h"
 #include "serial/v2serial.h"
 
+#include <QStringList>
+
 MessageRouter::MessageRouter(V2Serial &serial, DeviceLinks &links, TrafficMonitor &monitor,
                              ReplyWaits &waits)
     : m_serial(serial), m_links(links), m_monitor(monitor), m_waits(waits)
@@ -14,6 +16,20 @@ MessageRouter::MessageRouter(V2Serial &serial, DeviceLinks &links, TrafficMonito
 bool MessageRouter::hasRoute() const
 {
     return m_serial.serialopen() || m_links.unitsReachable();
+}
+
+QString MessageRouter::routeName() const
+{
+    using namespace Qt::StringLiterals;
+    if (m_serial.serialopen())
+        return u"the RS-422 port "_s + m_serial.portname();
+    QStringList units;
+    for (int unit = 0; unit < LinkState::unitCount; ++unit) {
+        if (m_links.fconnected(unit))
+            units.append((unit == 0 ? u"the master at "_s : u"the slave at "_s) +
+                         m_links.linkState().address(unit));
+    }
+    return units.isEmpty() ? QString() : u"the network to "_s + units.join(u" and "_s);
 }
 
 bool MessageRouter::v2write(const QByteArray &message)

@@ -17,6 +17,7 @@ public:
 
     bool v2write(const QByteArray &message) override;
     bool hasRoute() const override;
+    QString routeName() const override;
 
 private:
     V2Serial &m_serial;

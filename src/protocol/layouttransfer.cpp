@@ -114,6 +114,7 @@ void LayoutTransfer::kwrite(bool serialLine)
         finish(false);
     setEcount(0);
     m_routeLost = false;
+    m_route = m_sender.routeName();
     m_purpose = Purpose::Write;
     setState(State::ConnectionTest);
 }
@@ -129,6 +130,7 @@ void LayoutTransfer::kread()
         finish(false);
     m_layout.table().removeAllRows();
     m_routeLost = false;
+    m_route = m_sender.routeName();
     m_purpose = Purpose::Read;
     setState(State::ReadStart);
     setEcount(0);
@@ -143,6 +145,7 @@ bool LayoutTransfer::kverify()
         return false;
     }
     m_routeLost = false;
+    m_route = m_sender.routeName();
     m_purpose = Purpose::Verify;
     setState(State::ReadStart);
     setEcount(0);
@@ -158,10 +161,12 @@ void LayoutTransfer::abort()
         finish(false);
 }
 
-void LayoutTransfer::routeLost()
+void LayoutTransfer::portLost(const QString &why)
 {
-    if (running())
-        m_routeLost = true;
+    if (!running())
+        return;
+    abort();
+    m_dialogs.showMessage(why);
 }
 
 void LayoutTransfer::timeout()
@@ -188,6 +193,16 @@ void LayoutTransfer::timeout()
         finish(false);
         return;
     }
+    const QString route = m_sender.routeName();
+    // A verify's verdict names the unit it set out to read; another way would read another.
+    if (m_purpose == Purpose::Verify && route != m_route) {
+        m_dialogs.showMessage(u"The way to the units changed during the verify (%1, now %2); "
+                              "press Verify again."_s.arg(m_route, route));
+        finish(false);
+        return;
+    }
+    m_route = route;
+    emit restarted(route);
     // A verify reads again; a write, and a read as the units' restart has it, write.
     setState(m_purpose == Purpose::Verify ? State::ReadStart : State::ConnectionTest);
 }

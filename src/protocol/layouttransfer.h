@@ -97,7 +97,9 @@ public:
     void abort();
     // The way to the units went away: a running transfer ends at the next heartbeat as
     // if its reply had timed out.
-    void routeLost();
+    // The serial port the transfer went over is gone: the transfer ends at once, saying
+    // why, rather than go on over whatever other way is left.
+    void portLost(const QString &why);
 
 signals:
     void ecountChanged(int count);
@@ -108,6 +110,8 @@ signals:
     void finished(bool completed);
     // The table should show its first row.
     void scrollToTopRequested();
+    // After a timeout the user chose Restart: the run begins again over this way.
+    void restarted(const QString &route);
 
 private:
     QByteArray step();
@@ -141,6 +145,8 @@ private:
     bool m_wheelShown = false;
     // A send found no way to the units, or the serial port was lost.
     bool m_routeLost = false;
+    // The way the run's messages took when it began, or when it was last restarted.
+    QString m_route;
     // The restart question is open: its own event loop keeps the heartbeat beating.
     bool m_askingRestart = false;
 };

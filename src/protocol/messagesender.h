@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 // The single path by which device messages leave the program: the serial port when
 // one is open, otherwise link datagrams to the selected units.
@@ -16,4 +17,6 @@ public:
     virtual bool v2write(const QByteArray &message) = 0;
     // Whether a message sent now has anywhere to go.
     virtual bool hasRoute() const = 0;
+    // Where a message sent now would go, in words for the user; empty when nowhere.
+    virtual QString routeName() const { return {}; }
 };

@@ -518,10 +518,12 @@ TEST(CommunicationsWindow, APulledSerialPortEndsTheWriteAndTheNetworkTakesOver)
 
     line.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !world.workspace().serial().serialopen(); }));
-    world.dialogs.cautionAnswers = {CautionAnswer::Alternate};
     world.heartbeat.beat();
-    EXPECT_EQ(world.dialogs.cautionRequests.size(), 1) << "the write ends as a timeout does";
-    EXPECT_EQ(window.ecount().text(), u"1"_s);
+    // Ended at once and said so: no restart that would go on over the network.
+    EXPECT_TRUE(world.dialogs.cautionRequests.isEmpty());
+    EXPECT_TRUE(world.dialogs.messages.filter(u"The RS-422 port %1 was lost"_s.arg(path)).size() ==
+                1)
+        << qPrintable(world.dialogs.messages.join(u'|'));
     EXPECT_FALSE(world.workspace().transfer().running());
     const QStringList lines = world.workspace().links().log().lines();
     EXPECT_TRUE(lines.filter(u"RS-422 port %1 lost"_s.arg(path)).size() == 1)

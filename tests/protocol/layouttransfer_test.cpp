@@ -10,6 +10,7 @@
 #include "tests/support/manualtickclock.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,9 +34,11 @@ public:
         return true;
     }
     bool hasRoute() const override { return route; }
+    QString routeName() const override { return route ? name : QString(); }
     QList<QByteArray> sent;
     // Whether a unit can be reached; a test takes it away to lose the route.
     bool route = true;
+    QString name = u"the network to the master at 127.0.0.2"_s;
 
 private:
     ReplyWaits &m_waits;
@@ -479,13 +482,10 @@ TEST_F(LayoutTransferTest, ALostRouteEndsTheWriteLikeATimeout)
         const char *name;
         // Beats answered before the route goes.
         int answeredBeats;
-        // Lost through routeLost() while a reply is awaited, else by a failing send.
-        bool announced;
     } cases[] = {
-        {"the connection test's send fails", 0, false},
-        {"the configuration write's send fails", 1, false},
-        {"a layout message's send fails", 6, false},
-        {"the port goes while a reply is awaited", 6, true},
+        {"the connection test's send fails", 0},
+        {"the configuration write's send fails", 1},
+        {"a layout message's send fails", 6},
     };
     for (const auto &lost : cases) {
         SCOPED_TRACE(lost.name);
@@ -500,14 +500,7 @@ TEST_F(LayoutTransferTest, ALostRouteEndsTheWriteLikeATimeout)
             transfer.Timer();
             waits.clear();
         }
-        if (lost.announced) {
-            transfer.Timer();
-            ASSERT_TRUE(waits.replyAwaited());
-            sender.route = false;
-            transfer.routeLost();
-        } else {
-            sender.route = false;
-        }
+        sender.route = false;
         const qsizetype sent = sender.sent.size();
         transfer.Timer();
         EXPECT_EQ(dialogs.cautionRequests.size(), 1);
@@ -515,6 +508,67 @@ TEST_F(LayoutTransferTest, ALostRouteEndsTheWriteLikeATimeout)
         EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
         EXPECT_EQ(sender.sent.size(), sent);
     }
+}
+
+// Going on over the network to units an earlier discovery chose would write a layout
+// where the user never meant it to go.
+TEST_F(LayoutTransferTest, ASerialPortLostMidWriteEndsItWithoutARestartQuestion)
+{
+    addStem(u"Dx"_s, 2);
+    QSignalSpy finished(&transfer, &LayoutTransfer::finished);
+    transfer.kwrite(false);
+    for (int beat = 0; beat < 6; ++beat) {
+        transfer.Timer();
+        waits.clear();
+    }
+    transfer.Timer();
+    ASSERT_TRUE(waits.replyAwaited());
+    const qsizetype sent = sender.sent.size();
+    transfer.portLost(u"The RS-422 port ttyS0 was lost (gone): the transfer has stopped."_s);
+    EXPECT_FALSE(transfer.running());
+    EXPECT_FALSE(waits.replyAwaited());
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(dialogs.messages,
+              QStringList{u"The RS-422 port ttyS0 was lost (gone): the transfer has stopped."_s});
+    for (int beat = 0; beat < 400; ++beat)
+        transfer.Timer();
+    EXPECT_TRUE(dialogs.cautionRequests.isEmpty());
+    EXPECT_EQ(sender.sent.size(), sent);
+    transfer.portLost(u"again"_s);
+    EXPECT_EQ(dialogs.messages.size(), 1) << "nothing runs, nothing to end";
+}
+
+TEST_F(LayoutTransferTest, ARestartGoesOverTheWayTheUserHasNowAndSaysWhich)
+{
+    addStem(u"Dx"_s, 2);
+    QSignalSpy restarted(&transfer, &LayoutTransfer::restarted);
+    dialogs.cautionAnswers = {CautionAnswer::Action, CautionAnswer::Action};
+    transfer.kwrite(false);
+    transfer.Timer();
+    ASSERT_TRUE(waits.replyAwaited());
+    sender.name = u"the RS-422 port ttyUSB0"_s;
+    clock.advance(LayoutTransfer::transferReplyTicks + 1);
+    transfer.Timer();
+    ASSERT_EQ(restarted.size(), 1);
+    EXPECT_EQ(restarted.at(0).at(0).toString(), u"the RS-422 port ttyUSB0"_s);
+    EXPECT_TRUE(transfer.running());
+
+    // A verify set out to read one unit: another way would compare another's layout.
+    transfer.abort();
+    ASSERT_TRUE(transfer.kverify());
+    for (int beat = 0; beat < 3 && !waits.replyAwaited(); ++beat)
+        transfer.Timer();
+    ASSERT_TRUE(waits.replyAwaited());
+    sender.name = u"the network to the master at 127.0.0.3"_s;
+    clock.advance(LayoutTransfer::transferReplyTicks + 1);
+    transfer.Timer();
+    EXPECT_FALSE(transfer.running());
+    EXPECT_EQ(restarted.size(), 1);
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last(),
+              u"The way to the units changed during the verify (the RS-422 port ttyUSB0, now the "
+              "network to the master at 127.0.0.3); press Verify again."_s);
 }
 
 TEST_F(LayoutTransferTest, ALostEndMessageStillEndsTheWriteLikeATimeout)
