@@ -49,6 +49,10 @@ VerifyResultDialog::VerifyResultDialog(const QList<UnitVerdict> &verdicts, QWidg
     setObjectName(u"verifyresult"_s);
     setWindowTitle(u"Verify"_s);
     auto *layout = new QVBoxLayout(this);
+    QLabel *compared = plainLabel(LayoutComparison::comparedNote(), this);
+    compared->setObjectName(u"compared"_s);
+    compared->setWordWrap(true);
+    layout->addWidget(compared);
     for (const UnitVerdict &verdict : verdicts) {
         if (verdict.differences.isEmpty()) {
             layout->addWidget(plainLabel(verdict.unit + u" holds this layout"_s, this));

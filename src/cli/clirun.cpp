@@ -9,6 +9,7 @@
 #include "platform/wholefile.h"
 #include "protocol/layoutchecker.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <variant>
@@ -306,6 +307,9 @@ void CliRun::verifyThenFinish()
         &verifier, &LayoutVerifier::verified, this,
         [this, connection](const QList<UnitVerdict> &verdicts) {
             disconnect(*connection);
+            m_output.result(
+                LayoutComparison::comparedNote(),
+                {{u"compared"_s, QJsonArray::fromStringList(LayoutComparison::comparedColumns())}});
             bool holds = true;
             for (const UnitVerdict &verdict : verdicts) {
                 holds = holds && verdict.differences.isEmpty();

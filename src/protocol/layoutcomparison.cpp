@@ -37,3 +37,20 @@ QList<LayoutDifference> LayoutComparison::differences(const StemTableModel &expe
     }
     return found;
 }
+
+QStringList LayoutComparison::comparedColumns()
+{
+    const StemTableModel headings;
+    QStringList names;
+    for (const int column : readColumns)
+        names.append(headings.headerData(column, Qt::Horizontal).toString());
+    return names;
+}
+
+QString LayoutComparison::comparedNote()
+{
+    using namespace Qt::StringLiterals;
+    // The units do not report them: a verdict must not seem to vouch for them.
+    return u"Compared: "_s + comparedColumns().join(u", "_s) +
+           u". The stem slots, the links and \"Two Protools\" are not read back."_s;
+}

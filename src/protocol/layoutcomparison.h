@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class StemTableModel;
 
@@ -25,4 +26,9 @@ public:
     // Row by row, in column order; a row that one table lacks reads as empty there.
     static QList<LayoutDifference> differences(const StemTableModel &expected,
                                                const StemTableModel &actual);
+    // The headings of the columns compared, in table order.
+    static QStringList comparedColumns();
+    // What a verdict rests on, for the user: the columns compared, and what a read cannot
+    // tell.
+    static QString comparedNote();
 };

@@ -204,6 +204,11 @@ TEST(TransferControls, VerifyTurnsTheWheelAndItsResultOffersAWriteAgain)
     EXPECT_EQ(table->item(0, 3)->text(), u"Dx"_s);
     EXPECT_EQ(table->item(0, 4)->text(), QString());
     EXPECT_EQ(world.workspace().stemTable().rowCount(), 1);
+    // The verdict says what it rests on: what a read cannot tell is named.
+    const auto *compared = window.verifyResult()->findChild<QLabel *>(u"compared"_s);
+    ASSERT_NE(compared, nullptr);
+    EXPECT_EQ(compared->text(), u"Compared: Name, Start Track, Len, tracks, S.Safe, P.Mast. The "
+                                "stem slots, the links and \"Two Protools\" are not read back."_s);
 
     auto *writeAgain = window.verifyResult()->findChild<QPushButton *>(u"writeagain"_s);
     ASSERT_NE(writeAgain, nullptr);

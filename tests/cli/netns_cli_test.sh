@@ -90,6 +90,7 @@ in_computer write "$work/layout.zrt" --master "$netns_master" --slave "$netns_sl
 status=$?
 ((status == 0)) || fail "write --verify exited $status: $(cat "$work/write.out" "$work/write.err")"
 (($(grep -c "holds this layout" "$work/write.out") == 2)) || fail "no two verdicts in: $(cat "$work/write.out")"
+grep -q '^Compared: .* are not read back\.$' "$work/write.out" || fail "the verdict does not say what it compared: $(cat "$work/write.out")"
 echo layout >&3
 sleep 0.5
 unit_layout() {
