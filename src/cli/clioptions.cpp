@@ -1,9 +1,9 @@
 #include "cli/clioptions.h"
 
+#include "cli/dottedquad.h"
 #include "network/discoveryreply.h"
 
 #include <QCommandLineParser>
-#include <QHostAddress>
 
 using namespace Qt::StringLiterals;
 
@@ -141,13 +141,12 @@ CliOptions CliOptions::parse(const QStringList &arguments)
     const auto address = [&](const QString &option) -> std::optional<QString> {
         if (!parser.isSet(option))
             return std::nullopt;
-        const QHostAddress parsed(parser.value(option));
-        if (parsed.protocol() != QAbstractSocket::IPv4Protocol) {
-            options.error =
-                u"--%1 takes an IPv4 address, not \"%2\""_s.arg(option, parser.value(option));
+        const QString value = parser.value(option);
+        if (!parseDottedQuad(value)) {
+            options.error = u"--%1 takes an IPv4 address, not \"%2\""_s.arg(option, value);
             return std::nullopt;
         }
-        return parsed.toString();
+        return value;
     };
     switch (options.command) {
     case Command::Check:
