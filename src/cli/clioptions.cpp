@@ -2,6 +2,7 @@
 
 #include "cli/dottedquad.h"
 #include "network/discoveryreply.h"
+#include "network/unitsetup.h"
 
 #include <QCommandLineParser>
 
@@ -187,8 +188,15 @@ CliOptions CliOptions::parse(const QStringList &arguments)
                     u"--role takes master or slave, not \"%1\""_s.arg(parser.value(u"role"_s));
         }
         options.ipAddress = address(u"ip"_s);
-        if (parser.isSet(u"name"_s))
+        if (parser.isSet(u"name"_s)) {
             options.name = parser.value(u"name"_s);
+            // The name goes out one byte a UTF-16 unit, and the unit would get it cut short.
+            if (options.name->size() > UnitSetup::maxNameLength)
+                options.error =
+                    u"--name takes a unit name of %1 characters at most, not \"%2\", "
+                    "which has %3"_s.arg(QString::number(UnitSetup::maxNameLength), *options.name,
+                                         QString::number(options.name->size()));
+        }
         if (options.error.isEmpty() && !options.role && !options.ipAddress && !options.name)
             options.error = u"set needs --role, --ip or --name"_s;
         break;

@@ -63,9 +63,19 @@ TEST(CliOptions, AWrongCommandLineSaysWhatIsWrong)
          u"--slave takes an IPv4 address, not \"10.231.0.010\""_s},
         {{u"read"_s, u"out.zrt"_s, u"--master"_s, u"0x0a.0.0.1"_s},
          u"--master takes an IPv4 address, not \"0x0a.0.0.1\""_s},
+        {{u"set"_s, u"--unit"_s, u"0050C2B4A001"_s, u"--name"_s, u"ABCDEFGHIJ"_s},
+         u"--name takes a unit name of 9 characters at most, not \"ABCDEFGHIJ\", which has 10"_s},
     };
     for (const auto &[arguments, error] : cases)
         EXPECT_EQ(CliOptions::parse(arguments).error, error) << arguments.join(u' ').toStdString();
+}
+
+TEST(CliOptions, ANameOfNineCharactersIsTakenWhole)
+{
+    const CliOptions set =
+        CliOptions::parse({u"set"_s, u"--unit"_s, u"0050C2B4A001"_s, u"--name"_s, u"ABCDEFGHI"_s});
+    EXPECT_TRUE(set.error.isEmpty()) << set.error.toStdString();
+    EXPECT_EQ(set.name, std::optional<QString>(u"ABCDEFGHI"_s));
 }
 
 TEST(CliOptions, AnAddressIsFourDecimalPartsFrom0To255AndNothingElse)
