@@ -61,8 +61,8 @@ void CliOutput::progress(const QString &phase, int done, int total)
         return;
     const int filled = percent * barWidth / 100;
     const QString bar =
-        u"\r%1 [%2%3] %4 %"_s.arg(phase, QString(filled, u'#'), QString(barWidth - filled, u'.'))
-            .arg(percent, 3);
+        u"\r%1 [%2%3] %4 %"_s.arg(phase, QString(filled, u'#'), QString(barWidth - filled, u'.'),
+                                  QString::number(percent).rightJustified(3));
     const QByteArray bytes = bar.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), m_err);
     std::fflush(m_err);

@@ -87,9 +87,9 @@ void CliRun::check()
     const QStringList findings = LayoutChecker(m_workspace.stemTable()).findings();
     for (const QString &finding : findings)
         m_output.result(finding, {{u"finding"_s, finding}});
-    m_output.result(findings.isEmpty()
-                        ? u"%1 can be written"_s.arg(m_options.file)
-                        : u"%1: %2 findings"_s.arg(m_options.file).arg(findings.size()),
+    m_output.result(findings.isEmpty() ? u"%1 can be written"_s.arg(m_options.file)
+                                       : u"%1: %2 findings"_s.arg(m_options.file,
+                                                                  QString::number(findings.size())),
                     {{u"result"_s, QJsonObject{{u"file"_s, m_options.file},
                                                {u"findings"_s, int(findings.size())}}}});
     finish(findings.isEmpty() ? 0 : 1);
@@ -306,10 +306,9 @@ void CliRun::verifyThenFinish()
                 for (const LayoutDifference &difference : verdict.differences)
                     m_output.result(
                         u"%1: row %2, stem %3, %4: in the layout \"%5\", on the "
-                        "unit \"%6\""_s.arg(verdict.unit)
-                            .arg(difference.row)
-                            .arg(difference.stem, difference.column, difference.inLayout,
-                                 difference.onUnit),
+                        "unit \"%6\""_s.arg(verdict.unit, QString::number(difference.row),
+                                            difference.stem, difference.column, difference.inLayout,
+                                            difference.onUnit),
                         {{u"difference"_s, QJsonObject{{u"unit"_s, verdict.unit},
                                                        {u"row"_s, difference.row},
                                                        {u"stem"_s, difference.stem},
@@ -317,9 +316,10 @@ void CliRun::verifyThenFinish()
                                                        {u"layout"_s, difference.inLayout},
                                                        {u"unitValue"_s, difference.onUnit}}}});
                 m_output.result(
-                    verdict.differences.isEmpty() ? verdict.unit + u" holds this layout"_s
-                                                  : u"%1 differs in %2 cells"_s.arg(verdict.unit)
-                                                        .arg(verdict.differences.size()),
+                    verdict.differences.isEmpty()
+                        ? verdict.unit + u" holds this layout"_s
+                        : u"%1 differs in %2 cells"_s.arg(
+                              verdict.unit, QString::number(verdict.differences.size())),
                     {{u"verify"_s, QJsonObject{{u"unit"_s, verdict.unit},
                                                {u"holds"_s, verdict.differences.isEmpty()}}}});
             }
@@ -357,7 +357,7 @@ void CliRun::read()
             }
             const int rows = m_workspace.stemTable().rowCount();
             m_output.result(
-                u"Read %1 rows into %2"_s.arg(rows).arg(m_options.file),
+                u"Read %1 rows into %2"_s.arg(QString::number(rows), m_options.file),
                 {{u"result"_s, QJsonObject{{u"file"_s, m_options.file}, {u"rows"_s, rows}}}});
             finish(0);
         });

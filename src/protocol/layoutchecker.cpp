@@ -22,7 +22,8 @@ LayoutChecker::LayoutChecker(const StemTableModel &table) : m_table(table)
 
 QString LayoutChecker::rowName(int row) const
 {
-    return u"Row %1 (%2)"_s.arg(row + 1).arg(
+    return u"Row %1 (%2)"_s.arg(
+        QString::number(row + 1),
         m_table.cell(m_stemRows.at(std::size_t(row)), StemTableModel::t_name));
 }
 
@@ -32,9 +33,8 @@ QStringList LayoutChecker::findings() const
     for (int row = 0; row < m_table.rowCount(); ++row) {
         if (row == maxRows)
             found.append(
-                u"%1: the units take %2 rows; this row and the ones below it cannot be sent."_s
-                    .arg(rowName(row))
-                    .arg(maxRows));
+                u"%1: the units take %2 rows; this row and the ones below it cannot be sent."_s.arg(
+                    rowName(row), QString::number(maxRows)));
         checkLength(row, found);
         checkTracks(row, found);
         checkNameCharacters(row, found);
@@ -55,9 +55,8 @@ void LayoutChecker::checkLength(int row, QStringList &findings) const
     const QString length = m_table.cell(row, StemTableModel::t_len);
     const int tracks = numbertext::numericValue(length.startsWith(u'*') ? length.mid(1) : length);
     if (tracks < 0 || tracks > maxLength)
-        findings.append(u"%1: its length \"%2\" is not a number of tracks from 0 to %3."_s
-                            .arg(rowName(row), length)
-                            .arg(maxLength));
+        findings.append(u"%1: its length \"%2\" is not a number of tracks from 0 to %3."_s.arg(
+            rowName(row), length, QString::number(maxLength)));
 }
 
 void LayoutChecker::checkTracks(int row, QStringList &findings) const
@@ -71,10 +70,9 @@ void LayoutChecker::checkTracks(int row, QStringList &findings) const
     const int portTracks = encoder.portTracks(row);
     if (start < 1 || last > portTracks)
         findings.append(u"%1: its tracks %2 to %3 are not all tracks of its port, which has "
-                        "tracks 1 to %4."_s.arg(rowName(row))
-                            .arg(start)
-                            .arg(last)
-                            .arg(portTracks));
+                        "tracks 1 to %4."_s.arg(rowName(row), QString::number(start),
+                                                QString::number(last),
+                                                QString::number(portTracks)));
 }
 
 void LayoutChecker::checkNameCharacters(int row, QStringList &findings) const
@@ -87,10 +85,11 @@ void LayoutChecker::checkNameCharacters(int row, QStringList &findings) const
         if ((character >= U' ' && character <= U'~') || reported.contains(character))
             continue;
         reported.append(character);
-        findings.append(u"%1: its names hold \"%2\" (U+%3), which the units cannot show; "
-                        "names take only the letters, digits and signs of plain ASCII."_s
-                            .arg(rowName(row), QString::fromUcs4(&character, 1))
-                            .arg(QString::number(quint32(character), 16).toUpper(), 4, u'0'));
+        findings.append(
+            u"%1: its names hold \"%2\" (U+%3), which the units cannot show; "
+            "names take only the letters, digits and signs of plain ASCII."_s.arg(
+                rowName(row), QString::fromUcs4(&character, 1),
+                QString::number(quint32(character), 16).toUpper().rightJustified(4, u'0')));
     }
 }
 
@@ -107,10 +106,9 @@ void LayoutChecker::checkMarks(int row, int column, QStringList &findings) const
                                       : LayoutEncoder::port1BitmapBytes);
     if (start < 1 || last > portTracks)
         findings.append(u"%1: the %2 mark covers tracks %3 to %4, but marks reach only tracks 1 "
-                        "to %5 of its port."_s.arg(rowName(row), mark)
-                            .arg(start)
-                            .arg(last)
-                            .arg(portTracks));
+                        "to %5 of its port."_s.arg(rowName(row), mark, QString::number(start),
+                                                   QString::number(last),
+                                                   QString::number(portTracks)));
 }
 
 void LayoutChecker::checkSlot(int row, int column, QStringList &findings) const
@@ -141,8 +139,8 @@ void LayoutChecker::checkNameLists(QStringList &findings) const
             trackNames += channellist::channelCount(m_table.cell(row, StemTableModel::t_tracks));
             if (std::max(stemNames, trackNames) > maxNameEntries) {
                 findings.append(u"%1: with this row %2 has more than %3 track names, the most "
-                                "the units take on one port."_s.arg(rowName(row), port)
-                                    .arg(maxNameEntries));
+                                "the units take on one port."_s.arg(
+                                    rowName(row), port, QString::number(maxNameEntries)));
                 break;
             }
         }

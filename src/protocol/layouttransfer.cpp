@@ -119,9 +119,9 @@ void LayoutTransfer::kwrite(bool serialLine)
             if (!longNames.isEmpty())
                 findings.append(
                     u"Row %1 (%2): the track names %3 are longer than %4 characters, "
-                    "which the serial line cannot carry."_s.arg(row + 1)
-                        .arg(table.cell(row, StemTableModel::t_name), longNames.join(u", "_s))
-                        .arg(serialTrackNameLength));
+                    "which the serial line cannot carry."_s.arg(
+                        QString::number(row + 1), table.cell(row, StemTableModel::t_name),
+                        longNames.join(u", "_s), QString::number(serialTrackNameLength)));
         }
     }
     if (!findings.isEmpty()) {
