@@ -119,7 +119,7 @@ void CliRun::discoverThen(const std::function<void()> &next)
     if (!chooseInterface())
         return;
     if (m_workspace.links().managementSocket().state() != QAbstractSocket::BoundState) {
-        m_output.message(m_workspace.links().log().lines().join(u'\n'));
+        m_output.messageLines(m_workspace.links().log().lines());
         finish(1);
         return;
     }
@@ -135,11 +135,11 @@ void CliRun::printUnits()
         for (int row = 0; row < list.rowCount(); ++row) {
             const auto cell = [&](int column) { return list.cell(row, column); };
             const int port = DiscoveryReply::linkPort(cell(DeviceListModel::Port));
-            m_output.result(
-                u"%1\t%2\t%3\t%4\t%5\tport %6\tbuild %7"_s.arg(
-                    roleName(role), cell(DeviceListModel::UnitName), cell(DeviceListModel::Device),
-                    cell(DeviceListModel::IpAddress), cell(DeviceListModel::MacAddress),
-                    QString::number(port), cell(DeviceListModel::BuildDate)),
+            m_output.resultColumns(
+                {roleName(role), cell(DeviceListModel::UnitName), cell(DeviceListModel::Device),
+                 cell(DeviceListModel::IpAddress), cell(DeviceListModel::MacAddress),
+                 u"port "_s + QString::number(port),
+                 u"build "_s + cell(DeviceListModel::BuildDate)},
                 {{u"unit"_s, QJsonObject{{u"role"_s, roleName(role)},
                                          {u"name"_s, cell(DeviceListModel::UnitName)},
                                          {u"device"_s, cell(DeviceListModel::Device)},

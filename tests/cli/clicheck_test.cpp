@@ -52,11 +52,13 @@ TEST(CliCheck, FindingsOneALineAndTheExitStatusSaysWhetherTheLayoutCanBeWritten)
          1,
          {u"Row 1 (Dx): \"Stem 0\" in VK #1 is not a stem slot from 1 to 16."_s,
           u"Row 2 (Mx): \"Stem 17\" in VK #2 is not a stem slot from 1 to 16."_s}},
-        {"a stem named with placeholders",
-         "[Stem]\nDialogue\tD%1x%2\tStem 1\t\t1\tL,R\tStereo\t2\t0\t\t\tO/P#1\n",
+        {"a stem named with placeholders and a control character",
+         "[Stem]\nDialogue\tD%1x%2\x1b\tStem 1\t\t1\tL,R\tStereo\t2\t0\t\t\tO/P#1\n",
          1,
-         {u"Row 1 (D%1x%2): its tracks 0 to 1 are not all tracks of its port, which has "
-          "tracks 1 to 128."_s}},
+         {u"Row 1 (D%1x%2\\x1b): its tracks 0 to 1 are not all tracks of its port, which has "
+          "tracks 1 to 128."_s,
+          u"Row 1 (D%1x%2\\x1b): its names hold \"\\x1b\" (U+001B), which the units cannot "
+          "show; names take only the letters, digits and signs of plain ASCII."_s}},
     };
     for (const Case &test : cases) {
         const QString path = folder.filePath(u"layout.zrt"_s);
@@ -78,7 +80,7 @@ TEST(CliCheck, FindingsOneALineAndTheExitStatusSaysWhetherTheLayoutCanBeWritten)
     }
 }
 
-TEST(CliCheck, AFileNameIsPrintedAsItIs)
+TEST(CliCheck, AFileNameIsPrintedAsItIsWithItsControlCharactersEscaped)
 {
     QTemporaryDir folder;
     struct Case
@@ -86,10 +88,17 @@ TEST(CliCheck, AFileNameIsPrintedAsItIs)
         QString name;
         QString shown;
     };
-    const QList<Case> cases{
+    QList<Case> cases{
         {u"a%1.zrt"_s, u"a%1.zrt"_s},
         {u"%2%1.zrt"_s, u"%2%1.zrt"_s},
     };
+#ifndef Q_OS_WIN
+    // Windows file names hold no control characters.
+    cases.append({{u"esc\x1b[2J.zrt"_s, u"esc\\x1b[2J.zrt"_s},
+                  {u"line\nbreak.zrt"_s, u"line\\nbreak.zrt"_s},
+                  {u"tab\t%1.zrt"_s, u"tab\\t%1.zrt"_s},
+                  {u"del\x7f.zrt"_s, u"del\\x7f.zrt"_s}});
+#endif
     for (const Case &test : cases) {
         const QString path = folder.filePath(test.name);
         const QString shownPath = folder.filePath(test.shown);
