@@ -44,8 +44,9 @@ QList<LayoutVerifier::Target> LayoutVerifier::targets() const
     QList<Target> found;
     for (int unit = 0; unit < DeviceTable::unitCount; ++unit) {
         if (m_links.fconnected(unit))
-            found.append({unit, u"Unit #%1 (%2, %3)"_s.arg(unit + 1).arg(
-                                    m_devices.selectedName(unit), m_devices.msipaddr(unit))});
+            found.append({unit, u"Unit #%1 (%2, %3)"_s.arg(QString::number(unit + 1),
+                                                           m_devices.selectedName(unit),
+                                                           m_devices.msipaddr(unit))});
     }
     return found;
 }

@@ -310,8 +310,9 @@ void MainWindow::showRecentFiles()
     for (qsizetype index = 0; index < paths.size(); ++index) {
         const QString path = paths.at(index);
         // Numbered for the keyboard; "&" in a name is shown, not taken as a mnemonic.
-        const QString caption = u"&%1 %2"_s.arg(index + 1).arg(
-            QString(QDir::toNativeSeparators(path)).replace(u'&', u"&&"_s));
+        const QString caption =
+            u"&%1 %2"_s.arg(QString::number(index + 1),
+                            QString(QDir::toNativeSeparators(path)).replace(u'&', u"&&"_s));
         m_recentMenu->addAction(caption, this, m_faults.guard([this, path] {
             m_workspace.document().openRecent(path);
         }));

@@ -4,12 +4,14 @@
 
 CautionAnswer CliDialogs::askCaution(const CautionRequest &request)
 {
-    m_output.message(request.message.trimmed() + QLatin1StringView(": ") +
-                     request.explanation.trimmed());
+    m_output.messageLines(
+        (request.message.trimmed() + QLatin1StringView(": ") + request.explanation.trimmed())
+            .split(u'\n'));
     return CautionAnswer::Cancel;
 }
 
 void CliDialogs::showMessage(const QString &text)
 {
-    m_output.message(text);
+    // The program joins the lines of a message box with line feeds.
+    m_output.messageLines(text.split(u'\n'));
 }

@@ -1,9 +1,10 @@
 #include "cli/clioptions.h"
 
+#include "cli/dottedquad.h"
 #include "network/discoveryreply.h"
+#include "network/unitsetup.h"
 
 #include <QCommandLineParser>
-#include <QHostAddress>
 
 using namespace Qt::StringLiterals;
 
@@ -143,13 +144,12 @@ CliOptions CliOptions::parse(const QStringList &arguments)
     const auto address = [&](const QString &option) -> std::optional<QString> {
         if (!parser.isSet(option))
             return std::nullopt;
-        const QHostAddress parsed(parser.value(option));
-        if (parsed.protocol() != QAbstractSocket::IPv4Protocol) {
-            options.error =
-                u"--%1 takes an IPv4 address, not \"%2\""_s.arg(option, parser.value(option));
+        const QString value = parser.value(option);
+        if (!parseDottedQuad(value)) {
+            options.error = u"--%1 takes an IPv4 address, not \"%2\""_s.arg(option, value);
             return std::nullopt;
         }
-        return parsed.toString();
+        return value;
     };
     switch (options.command) {
     case Command::Check:
@@ -191,8 +191,15 @@ CliOptions CliOptions::parse(const QStringList &arguments)
                     u"--role takes master or slave, not \"%1\""_s.arg(parser.value(u"role"_s));
         }
         options.ipAddress = address(u"ip"_s);
-        if (parser.isSet(u"name"_s))
+        if (parser.isSet(u"name"_s)) {
             options.name = parser.value(u"name"_s);
+            // The name goes out one byte a UTF-16 unit, and the unit would get it cut short.
+            if (options.name->size() > UnitSetup::maxNameLength)
+                options.error =
+                    u"--name takes a unit name of %1 characters at most, not \"%2\", "
+                    "which has %3"_s.arg(QString::number(UnitSetup::maxNameLength), *options.name,
+                                         QString::number(options.name->size()));
+        }
         if (options.error.isEmpty() && !options.role && !options.ipAddress && !options.name)
             options.error = u"set needs --role, --ip or --name"_s;
         break;

@@ -10,6 +10,29 @@ namespace {
 
 constexpr int barWidth = 30;
 
+// A terminal acts on control characters: a name holding ESC could recolour it or move
+// the cursor, one holding a line feed could pass for a line of its own. Backslashes stay
+// as they are, so that paths read as typed; --json gives the exact text.
+QString shown(QStringView text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        if (code == u'\t')
+            escaped += u"\\t";
+        else if (code == u'\n')
+            escaped += u"\\n";
+        else if (code == u'\r')
+            escaped += u"\\r";
+        else if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
+            escaped += u"\\x"_s + QString::number(code, 16).rightJustified(2, u'0');
+        else
+            escaped += character;
+    }
+    return escaped;
+}
+
 } // namespace
 
 CliOutput::CliOutput(bool json, std::FILE *out, std::FILE *err)
@@ -24,22 +47,47 @@ void CliOutput::line(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+void CliOutput::jsonLine(const QJsonObject &object)
+{
+    line(m_out, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+}
+
 void CliOutput::result(const QString &text, const QJsonObject &object)
 {
     endProgress();
-    line(m_out,
-         m_json ? QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) : text);
+    if (m_json)
+        jsonLine(object);
+    else
+        line(m_out, shown(text));
+}
+
+void CliOutput::resultColumns(const QStringList &columns, const QJsonObject &object)
+{
+    endProgress();
+    if (m_json)
+        return jsonLine(object);
+    QStringList shownColumns;
+    for (const QString &column : columns)
+        shownColumns.append(shown(column));
+    line(m_out, shownColumns.join(u'\t'));
 }
 
 void CliOutput::message(const QString &text)
 {
     endProgress();
     if (m_json)
-        line(m_out,
-             QString::fromUtf8(
-                 QJsonDocument(QJsonObject{{u"message"_s, text}}).toJson(QJsonDocument::Compact)));
+        jsonLine({{u"message"_s, text}});
     else
-        line(m_err, text);
+        line(m_err, shown(text));
+}
+
+void CliOutput::messageLines(const QStringList &lines)
+{
+    endProgress();
+    if (m_json)
+        return jsonLine({{u"message"_s, lines.join(u'\n')}});
+    for (const QString &text : lines)
+        line(m_err, shown(text));
 }
 
 void CliOutput::progress(const QString &phase, int done, int total)
@@ -50,19 +98,15 @@ void CliOutput::progress(const QString &phase, int done, int total)
     m_shownPercent = percent;
     m_shownPhase = phase;
     if (m_json) {
-        line(m_out,
-             QString::fromUtf8(
-                 QJsonDocument(QJsonObject{{u"progress"_s, QJsonObject{{u"phase"_s, phase},
-                                                                       {u"percent"_s, percent}}}})
-                     .toJson(QJsonDocument::Compact)));
+        jsonLine({{u"progress"_s, QJsonObject{{u"phase"_s, phase}, {u"percent"_s, percent}}}});
         return;
     }
     if (!m_terminal)
         return;
     const int filled = percent * barWidth / 100;
     const QString bar =
-        u"\r%1 [%2%3] %4 %"_s.arg(phase, QString(filled, u'#'), QString(barWidth - filled, u'.'))
-            .arg(percent, 3);
+        u"\r%1 [%2%3] %4 %"_s.arg(phase, QString(filled, u'#'), QString(barWidth - filled, u'.'),
+                                  QString::number(percent).rightJustified(3));
     const QByteArray bytes = bar.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), m_err);
     std::fflush(m_err);

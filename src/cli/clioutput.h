@@ -2,12 +2,16 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 
 // Where a run's results go: lines for people on standard output, or one JSON object a
 // line; messages on standard error (as "message" objects in JSON); a progress bar on
 // standard error while a transfer runs, when that is a terminal.
+// Lines for people carry names from files and datagrams, so their control characters
+// are shown as escapes: \t, \n and \r, and \xHH (two lower-case hexadecimal digits) for
+// the others below 0x20, 0x7F and 0x80 to 0x9F. JSON keeps the text exactly.
 class CliOutput
 {
 public:
@@ -16,13 +20,19 @@ public:
     bool json() const { return m_json; }
     // `text` for people, `object` for programs.
     void result(const QString &text, const QJsonObject &object);
+    // `columns` for people, separated by tabs, `object` for programs.
+    void resultColumns(const QStringList &columns, const QJsonObject &object);
     void message(const QString &text);
+    // A message of several lines, such as the program's message boxes hold; in JSON one
+    // "message" with the lines joined by line feeds.
+    void messageLines(const QStringList &lines);
     // `done` of `total`; shown only when it changes the bar.
     void progress(const QString &phase, int done, int total);
     void endProgress();
 
 private:
     void line(std::FILE *stream, const QString &text);
+    void jsonLine(const QJsonObject &object);
 
     bool m_json;
     std::FILE *m_out;

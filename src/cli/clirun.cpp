@@ -94,9 +94,9 @@ void CliRun::check()
                            : QStringList{QString::fromLatin1(LayoutTransfer::noStemsMessage)};
     for (const QString &finding : findings)
         m_output.result(finding, {{u"finding"_s, finding}});
-    m_output.result(findings.isEmpty()
-                        ? u"%1 can be written"_s.arg(m_options.file)
-                        : u"%1: %2 findings"_s.arg(m_options.file).arg(findings.size()),
+    m_output.result(findings.isEmpty() ? u"%1 can be written"_s.arg(m_options.file)
+                                       : u"%1: %2 findings"_s.arg(m_options.file,
+                                                                  QString::number(findings.size())),
                     {{u"result"_s, QJsonObject{{u"file"_s, m_options.file},
                                                {u"findings"_s, int(findings.size())}}}});
     finish(findings.isEmpty() ? 0 : 1);
@@ -126,7 +126,7 @@ void CliRun::discoverThen(const std::function<void()> &next)
     if (!chooseInterface())
         return;
     if (m_workspace.links().managementSocket().state() != QAbstractSocket::BoundState) {
-        m_output.message(m_workspace.links().log().lines().join(u'\n'));
+        m_output.messageLines(m_workspace.links().log().lines());
         finish(1);
         return;
     }
@@ -142,11 +142,11 @@ void CliRun::printUnits()
         for (int row = 0; row < list.rowCount(); ++row) {
             const auto cell = [&](int column) { return list.cell(row, column); };
             const int port = DiscoveryReply::linkPort(cell(DeviceListModel::Port));
-            m_output.result(
-                u"%1\t%2\t%3\t%4\t%5\tport %6\tbuild %7"_s.arg(
-                    roleName(role), cell(DeviceListModel::UnitName), cell(DeviceListModel::Device),
-                    cell(DeviceListModel::IpAddress), cell(DeviceListModel::MacAddress),
-                    QString::number(port), cell(DeviceListModel::BuildDate)),
+            m_output.resultColumns(
+                {roleName(role), cell(DeviceListModel::UnitName), cell(DeviceListModel::Device),
+                 cell(DeviceListModel::IpAddress), cell(DeviceListModel::MacAddress),
+                 u"port "_s + QString::number(port),
+                 u"build "_s + cell(DeviceListModel::BuildDate)},
                 {{u"unit"_s, QJsonObject{{u"role"_s, roleName(role)},
                                          {u"name"_s, cell(DeviceListModel::UnitName)},
                                          {u"device"_s, cell(DeviceListModel::Device)},
@@ -316,10 +316,9 @@ void CliRun::verifyThenFinish()
                 for (const LayoutDifference &difference : verdict.differences)
                     m_output.result(
                         u"%1: row %2, stem %3, %4: in the layout \"%5\", on the "
-                        "unit \"%6\""_s.arg(verdict.unit)
-                            .arg(difference.row)
-                            .arg(difference.stem, difference.column, difference.inLayout,
-                                 difference.onUnit),
+                        "unit \"%6\""_s.arg(verdict.unit, QString::number(difference.row),
+                                            difference.stem, difference.column, difference.inLayout,
+                                            difference.onUnit),
                         {{u"difference"_s, QJsonObject{{u"unit"_s, verdict.unit},
                                                        {u"row"_s, difference.row},
                                                        {u"stem"_s, difference.stem},
@@ -327,9 +326,10 @@ void CliRun::verifyThenFinish()
                                                        {u"layout"_s, difference.inLayout},
                                                        {u"unitValue"_s, difference.onUnit}}}});
                 m_output.result(
-                    verdict.differences.isEmpty() ? verdict.unit + u" holds this layout"_s
-                                                  : u"%1 differs in %2 cells"_s.arg(verdict.unit)
-                                                        .arg(verdict.differences.size()),
+                    verdict.differences.isEmpty()
+                        ? verdict.unit + u" holds this layout"_s
+                        : u"%1 differs in %2 cells"_s.arg(
+                              verdict.unit, QString::number(verdict.differences.size())),
                     {{u"verify"_s, QJsonObject{{u"unit"_s, verdict.unit},
                                                {u"holds"_s, verdict.differences.isEmpty()}}}});
             }
@@ -371,7 +371,7 @@ void CliRun::read()
             }
             const int rows = m_workspace.stemTable().rowCount();
             m_output.result(
-                u"Read %1 rows into %2"_s.arg(rows).arg(m_options.file),
+                u"Read %1 rows into %2"_s.arg(QString::number(rows), m_options.file),
                 {{u"result"_s, QJsonObject{{u"file"_s, m_options.file}, {u"rows"_s, rows}}}});
             finish(0);
         });

@@ -90,9 +90,8 @@ void CommandConfirmation::Timer()
     if (m_pending.isEmpty() || m_clock.ticks() < m_deadline)
         return;
     for (const Expectation &pending : std::as_const(m_pending)) {
-        QString finding = u"%1 was asked %2 and did not answer the discovery within %3 s."_s
-                              .arg(pending.unit, askedText(pending.setting, pending.asked))
-                              .arg(waitSeconds);
+        QString finding = u"%1 was asked %2 and did not answer the discovery within %3 s."_s.arg(
+            pending.unit, askedText(pending.setting, pending.asked), QString::number(waitSeconds));
         if (pending.setting == Setting::IpAddress)
             finding += u" A unit on another subnet than this computer's is not found by the "
                        "discovery."_s;

@@ -128,10 +128,9 @@ void UnitSetup::ksetip(int unit, const QString &addressText)
         const int value = numbertext::numericValue(text);
         // A part that is no byte would give the unit an address nobody asked for.
         if (value < 0 || value > 255) {
-            m_dialogs.showMessage(u"%1: part %2, \"%3\", is not a number from 0 to 255; nothing "
-                                  "was sent."_s.arg(addressFieldName(unit))
-                                      .arg(part + 1)
-                                      .arg(text));
+            m_dialogs.showMessage(
+                u"%1: part %2, \"%3\", is not a number from 0 to 255; nothing "
+                "was sent."_s.arg(addressFieldName(unit), QString::number(part + 1), text));
             emit enetTabRequested();
             return;
         }
@@ -159,8 +158,7 @@ void UnitSetup::ksetname(const QString &name)
                 QString::number(character.unicode(), 16).toUpper().rightJustified(4, u'0');
             m_dialogs.showMessage(u"The unit name holds \"%1\" (U+%2), which the units cannot "
                                   "show; use letters, digits and signs of plain ASCII. Nothing "
-                                  "was sent."_s.arg(character)
-                                      .arg(code));
+                                  "was sent."_s.arg(QString(character), code));
             emit enetTabRequested();
             return;
         }

@@ -1,4 +1,6 @@
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -50,6 +52,13 @@ TEST(CliCheck, FindingsOneALineAndTheExitStatusSaysWhetherTheLayoutCanBeWritten)
          1,
          {u"Row 1 (Dx): \"Stem 0\" in VK #1 is not a stem slot from 1 to 16."_s,
           u"Row 2 (Mx): \"Stem 17\" in VK #2 is not a stem slot from 1 to 16."_s}},
+        {"a stem named with placeholders and a control character",
+         "[Stem]\nDialogue\tD%1x%2\x1b\tStem 1\t\t1\tL,R\tStereo\t2\t0\t\t\tO/P#1\n",
+         1,
+         {u"Row 1 (D%1x%2\\x1b): its tracks 0 to 1 are not all tracks of its port, which has "
+          "tracks 1 to 128."_s,
+          u"Row 1 (D%1x%2\\x1b): its names hold \"\\x1b\" (U+001B), which the units cannot "
+          "show; names take only the letters, digits and signs of plain ASCII."_s}},
     };
     for (const Case &test : cases) {
         const QString path = folder.filePath(u"layout.zrt"_s);
@@ -68,6 +77,53 @@ TEST(CliCheck, FindingsOneALineAndTheExitStatusSaysWhetherTheLayoutCanBeWritten)
         EXPECT_EQ(json.status, test.status) << test.what;
         EXPECT_TRUE(json.out.endsWith(u"\"findings\":%1}}\n"_s.arg(test.findings.size())))
             << test.what << json.out.toStdString();
+    }
+}
+
+TEST(CliCheck, AFileNameIsPrintedAsItIsWithItsControlCharactersEscaped)
+{
+    QTemporaryDir folder;
+    struct Case
+    {
+        QString name;
+        QString shown;
+    };
+    QList<Case> cases{
+        {u"a%1.zrt"_s, u"a%1.zrt"_s},
+        {u"%2%1.zrt"_s, u"%2%1.zrt"_s},
+    };
+#ifndef Q_OS_WIN
+    // Windows file names hold no control characters.
+    cases.append({{u"esc\x1b[2J.zrt"_s, u"esc\\x1b[2J.zrt"_s},
+                  {u"line\nbreak.zrt"_s, u"line\\nbreak.zrt"_s},
+                  {u"tab\t%1.zrt"_s, u"tab\\t%1.zrt"_s},
+                  {u"del\x7f.zrt"_s, u"del\\x7f.zrt"_s}});
+#endif
+    for (const Case &test : cases) {
+        const QString path = folder.filePath(test.name);
+        const QString shownPath = folder.filePath(test.shown);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << test.shown.toStdString();
+        file.write("[Stem]\nDialogue\tDx\tStem 99\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1\n");
+        file.close();
+
+        const ToolRun run = runTool({u"check"_s, path});
+        EXPECT_EQ(run.status, 1) << test.shown.toStdString();
+        EXPECT_TRUE(run.out.endsWith(u"\n"_s + shownPath + u": 1 findings\n"_s))
+            << run.out.toStdString();
+
+        const ToolRun json = runTool({u"check"_s, u"--json"_s, path});
+        const QStringList lines = json.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << test.shown.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(lines.last().toUtf8()).object(),
+                  (QJsonObject{{u"result"_s, QJsonObject{{u"file"_s, path}, {u"findings"_s, 1}}}}))
+            << json.out.toStdString();
+
+        // Without findings the file name ends the line.
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Stem]\nDialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1\n");
+        file.close();
+        EXPECT_EQ(runTool({u"check"_s, path}).out, shownPath + u" can be written\n"_s);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "cli/clioptions.h"
+#include "cli/dottedquad.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,72 @@ TEST(CliOptions, AWrongCommandLineSaysWhatIsWrong)
         {{u"set"_s, u"--unit"_s, u"0050C2B4A001"_s, u"--role"_s, u"boss"_s},
          u"--role takes master or slave, not \"boss\""_s},
         {{u"read"_s, u"out.zrt"_s, u"--bogus"_s}, u"Unknown option 'bogus'."_s},
+        {{u"set"_s, u"--unit"_s, u"0050C2B4A001"_s, u"--ip"_s, u"10.231.9"_s},
+         u"--ip takes an IPv4 address, not \"10.231.9\""_s},
+        {{u"write"_s, u"a.zrt"_s, u"--slave"_s, u"10.231.0.010"_s},
+         u"--slave takes an IPv4 address, not \"10.231.0.010\""_s},
+        {{u"read"_s, u"out.zrt"_s, u"--master"_s, u"0x0a.0.0.1"_s},
+         u"--master takes an IPv4 address, not \"0x0a.0.0.1\""_s},
+        {{u"set"_s, u"--unit"_s, u"0050C2B4A001"_s, u"--name"_s, u"ABCDEFGHIJ"_s},
+         u"--name takes a unit name of 9 characters at most, not \"ABCDEFGHIJ\", which has 10"_s},
     };
     for (const auto &[arguments, error] : cases)
         EXPECT_EQ(CliOptions::parse(arguments).error, error) << arguments.join(u' ').toStdString();
+}
+
+TEST(CliOptions, ANameOfNineCharactersIsTakenWhole)
+{
+    const CliOptions set =
+        CliOptions::parse({u"set"_s, u"--unit"_s, u"0050C2B4A001"_s, u"--name"_s, u"ABCDEFGHI"_s});
+    EXPECT_TRUE(set.error.isEmpty()) << set.error.toStdString();
+    EXPECT_EQ(set.name, std::optional<QString>(u"ABCDEFGHI"_s));
+}
+
+TEST(CliOptions, AnAddressIsFourDecimalPartsFrom0To255AndNothingElse)
+{
+    using Parts = std::array<quint8, 4>;
+    const struct
+    {
+        QString text;
+        std::optional<Parts> parts;
+    } cases[] = {
+        {u"10.231.0.9"_s, Parts{10, 231, 0, 9}},
+        {u"0.0.0.0"_s, Parts{0, 0, 0, 0}},
+        {u"255.255.255.255"_s, Parts{255, 255, 255, 255}},
+        {u"192.168.100.1"_s, Parts{192, 168, 100, 1}},
+        // Shortened forms that other readers fill in with zeros.
+        {u"10.231.9"_s, std::nullopt},
+        {u"10.9"_s, std::nullopt},
+        {u"167772161"_s, std::nullopt},
+        {u"1.2.3.4.5"_s, std::nullopt},
+        // Leading zeros, read as octal elsewhere.
+        {u"10.231.0.010"_s, std::nullopt},
+        {u"010.0.0.1"_s, std::nullopt},
+        {u"10.0.0.00"_s, std::nullopt},
+        {u"10.0.0.0255"_s, std::nullopt},
+        {u"0x0a.0.0.1"_s, std::nullopt},
+        // Empty parts.
+        {QString(), std::nullopt},
+        {u"..."_s, std::nullopt},
+        {u"10..0.1"_s, std::nullopt},
+        {u"10.0.0.1."_s, std::nullopt},
+        {u".10.0.0.1"_s, std::nullopt},
+        // Signs, spaces and other characters.
+        {u"+10.0.0.1"_s, std::nullopt},
+        {u"10.-0.0.1"_s, std::nullopt},
+        {u" 10.0.0.1"_s, std::nullopt},
+        {u"10.0.0.1 "_s, std::nullopt},
+        {u"10. 0.0.1"_s, std::nullopt},
+        {u"10.0.0.1/24"_s, std::nullopt},
+        {u"10.0.0.١"_s, std::nullopt},
+        {u"::ffff:10.0.0.1"_s, std::nullopt},
+        // Parts beyond a byte.
+        {u"256.0.0.1"_s, std::nullopt},
+        {u"10.0.0.999"_s, std::nullopt},
+        {u"10.0.0.4294967297"_s, std::nullopt},
+    };
+    for (const auto &testCase : cases)
+        EXPECT_EQ(parseDottedQuad(testCase.text), testCase.parts) << testCase.text.toStdString();
 }
 
 TEST(CliOptions, HelpNamesTheCommandAndItsOptions)

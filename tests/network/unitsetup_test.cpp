@@ -92,6 +92,20 @@ TEST(UnitSetupCommands, AreBuiltByteForByte)
     EXPECT_EQ(UnitSetup::nameCommand(QString()).toHex(' '), "03 01 00");
 }
 
+TEST(CommandConfirmationTimeout, NamesWithPlaceholdersAreQuotedAsTheyAre)
+{
+    ManualTickClock clock;
+    ScriptedDialogs dialogs;
+    CommandConfirmation confirmation(clock, dialogs);
+    confirmation.expect({masterMac, u"The master unit \"St%1ge\" (00 50 C2 B4 A0 01)"_s,
+                         CommandConfirmation::Setting::Name, u"Mix%2"_s});
+    clock.advance(CommandConfirmation::waitSeconds * TickClock::ticksPerSecond);
+    confirmation.Timer();
+    EXPECT_EQ(dialogs.messages,
+              QStringList{u"The master unit \"St%1ge\" (00 50 C2 B4 A0 01) was asked for the name "
+                          "\"Mix%2\" and did not answer the discovery within 3 s."_s});
+}
+
 TEST_F(UnitSetupTest, TheRoleButtonsTurnTheUnitsAndDiscoverAgain)
 {
     ASSERT_TRUE(discoverBoth());

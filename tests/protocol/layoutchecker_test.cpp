@@ -207,6 +207,61 @@ TEST_F(LayoutCheckerTest, TrackNamesTooLongForTheSerialLineAreFoundOnlyForIt)
                           "longer than 8 characters, which the serial line cannot carry."_s});
 }
 
+TEST_F(LayoutCheckerTest, AStemNameWithPlaceholdersIsQuotedAsItIs)
+{
+    const QString name = u"Dx %2%1"_s;
+    const struct
+    {
+        const char *what;
+        std::function<void(LayoutCheckerTest &)> arrange;
+        int row;
+        QString expectedWords;
+    } cases[] = {
+        {"seventeen rows",
+         [](LayoutCheckerTest &test) {
+             for (int row = 0; row < 17; ++row)
+                 test.add(u"S%1"_s.arg(row), 1, row + 1);
+         },
+         16, u": the units take 16 rows;"_s},
+        {"a length beyond a port", [](LayoutCheckerTest &test) { test.add(u"Big"_s, 200, 1); }, 0,
+         u": its length \"200\" is not a number of tracks from 0 to 128."_s},
+        {"a track below 1", [](LayoutCheckerTest &test) { test.add(u"Lo"_s, 2, 0); }, 0,
+         u": its tracks 0 to 1 are not all tracks of its port, which has tracks 1 to 128."_s},
+        {"a character outside plain ASCII",
+         [](LayoutCheckerTest &test) {
+             test.add(u"Fx"_s, 2, 1);
+             test.table.setCell(0, StemTableModel::t_tracks, u"L,R\u00e9"_s);
+         },
+         0, u": its names hold \"\u00e9\" (U+00E9),"_s},
+        {"a safe mark beyond port 2's bytes",
+         [](LayoutCheckerTest &test) {
+             test.add(u"Wide"_s, 8, 60, u"O/P#2 (I/P)"_s);
+             test.table.setCell(0, StemTableModel::t_ssafe, u"S.Safe"_s);
+         },
+         0, u": the safe mark covers tracks 60 to 67, but marks reach only tracks 1 to "_s},
+        {"more than 128 names on a port",
+         [](LayoutCheckerTest &test) {
+             for (int row = 0; row < 9; ++row)
+                 test.add(u"N%1"_s.arg(row), 16, 1 + 16 * (row % 8));
+         },
+         8, u": with this row O/P#1 has more than 128 track names,"_s},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        table.removeAllRows();
+        testCase.arrange(*this);
+        table.setCell(testCase.row, StemTableModel::t_name, name);
+        const QString expected =
+            u"Row %1 (%2)%3"_s.arg(QString::number(testCase.row + 1), name, testCase.expectedWords);
+        const QStringList found = findings();
+        EXPECT_TRUE(
+            std::any_of(found.begin(), found.end(),
+                        [&](const QString &finding) { return finding.startsWith(expected); }))
+            << expected.toStdString() << "\n"
+            << found.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(LayoutCheckerTest, EachCharacterOutsideAsciiIsNamedOnce)
 {
     add(u"Dx"_s, 2, 1);

@@ -348,6 +348,17 @@ TEST_F(LayoutTransferTest, OnTheSerialLineLongTrackNamesAreRefused)
     EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
 }
 
+TEST_F(LayoutTransferTest, NamesWithPlaceholdersAreQuotedAsTheyAre)
+{
+    addStem(u"D%1x"_s, 2);
+    layout.table().setCell(0, StemTableModel::t_tracks, u"Left,Dialog%2-L"_s);
+    transfer.kwrite(true);
+    EXPECT_EQ(dialogs.messages,
+              QStringList{u"The layout cannot be written to the units:\nRow 1 (D%1x): the track "
+                          "names \"Dialog%2-L\" are longer than 8 characters, which the serial "
+                          "line cannot carry."_s});
+}
+
 TEST_F(LayoutTransferTest, ASilentUnitStopsTheWriteAfterFiveSecondsAndRestartBeginsAgain)
 {
     addStem(u"Dx"_s, 2);
