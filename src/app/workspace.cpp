@@ -3,6 +3,7 @@
 #include "platform/dialogprovider.h"
 #include "platform/heartbeat.h"
 #include "platform/tickclock.h"
+#include "protocol/messagecodes.h"
 #include "protocol/v2sr.h"
 #include "settings/configstore.h"
 
@@ -143,7 +144,8 @@ void Workspace::sendConnectionTest()
 {
     if (m_transfer.running())
         return;
-    QByteArray test = QByteArray::fromHex("C04A");
+    QByteArray test;
+    test.append(char(messagecodes::noData)).append(char(messagecodes::connectionTest));
     v2sr::appendsum(test);
     if (!m_router.hasRoute())
         m_platform.dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));

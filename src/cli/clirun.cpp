@@ -4,6 +4,7 @@
 #include "cli/clioutput.h"
 #include "editor/layoutfiles.h"
 #include "network/discoveryreply.h"
+#include "network/unitrole.h"
 #include "platform/networkinterfacelist.h"
 #include "platform/serialportlist.h"
 #include "platform/wholefile.h"
@@ -25,7 +26,7 @@ constexpr int readRequests = 16 + 2 + 256;
 
 QString roleName(int role)
 {
-    return role == 0 ? u"master"_s : u"slave"_s;
+    return unitrole::name(role);
 }
 
 } // namespace
@@ -435,7 +436,7 @@ void CliRun::nextSetStep()
     const Step step = m_steps.takeFirst();
     switch (step) {
     case Step::Role: {
-        const bool master = *m_options.role == u"master"_s;
+        const bool master = *m_options.role == unitrole::name(Role::Master);
         if (master == (role == 0)) {
             m_output.message(u"The unit is the %1 already"_s.arg(roleName(role)));
             return nextSetStep();

@@ -1,6 +1,7 @@
 #include "network/commandconfirmation.h"
 
 #include "network/discoveryreply.h"
+#include "network/unitrole.h"
 #include "platform/dialogprovider.h"
 #include "platform/tickclock.h"
 
@@ -12,7 +13,8 @@ namespace {
 
 QString roleName(const QString &role)
 {
-    return role.compare(u"M"_s, Qt::CaseInsensitive) == 0 ? u"master"_s : u"slave"_s;
+    return unitrole::name(role.compare(u"M"_s, Qt::CaseInsensitive) == 0 ? Role::Master
+                                                                         : Role::Slave);
 }
 
 } // namespace
@@ -64,7 +66,7 @@ void CommandConfirmation::managementDatagram(const QByteArray &datagram, const Q
         bool shown = false;
         switch (pending.setting) {
         case Setting::Role:
-            shown = reply->isMaster() == (roleName(pending.asked) == u"master"_s);
+            shown = reply->isMaster() == (roleName(pending.asked) == unitrole::name(Role::Master));
             reported = u"reports itself as the %1"_s.arg(roleName(reply->role));
             break;
         case Setting::IpAddress:

@@ -3,6 +3,7 @@
 #include "network/devicelinks.h"
 #include "network/devicetable.h"
 #include "network/interfacemenu.h"
+#include "network/unitrole.h"
 #include "network/unitsetup.h"
 #include "platform/faultguard.h"
 #include "protocol/deviceprotocol.h"
@@ -167,7 +168,6 @@ QWidget *CommunicationsWindow::buildEnetTab()
 
     auto *selected = newNamedGroupBox(u"Selected Devices"_s, tab);
     auto *selectedLayout = new QGridLayout(selected);
-    const std::array<QString, 2> roles{u"Master"_s, u"Slave"_s};
     for (std::size_t unit = 0; unit < 2; ++unit) {
         m_oval1[unit] = new RoundIndicator(selected);
         m_oval1[unit]->setObjectName(u"Oval1-"_s + QString::number(unit));
@@ -177,7 +177,7 @@ QWidget *CommunicationsWindow::buildEnetTab()
         m_kselected[unit]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         // A selection text runs longer than the window is wide.
         m_kselected[unit]->setWordWrap(true);
-        selectedLayout->addWidget(new QLabel(roles[unit], selected), int(unit), 0);
+        selectedLayout->addWidget(new QLabel(unitrole::caption(int(unit)), selected), int(unit), 0);
         selectedLayout->addWidget(m_oval1[unit], int(unit), 1);
         selectedLayout->addWidget(m_kselected[unit], int(unit), 2);
     }
@@ -192,14 +192,15 @@ QWidget *CommunicationsWindow::buildEnetTab()
     for (std::size_t unit = 0; unit < 2; ++unit) {
         auto *list = new ZrListBox(tab);
         list->setObjectName(unit == 0 ? u"lbmaster"_s : u"lbslave"_s);
-        list->setAccessibleName(roles[unit] + u" units"_s);
-        list->horizontalHeader()->setAccessibleName(roles[unit] + u" unit headings"_s);
+        list->setAccessibleName(unitrole::caption(int(unit)) + u" units"_s);
+        list->horizontalHeader()->setAccessibleName(unitrole::caption(int(unit)) +
+                                                    u" unit headings"_s);
         list->setModel(&m_parts.table.list(int(unit)));
         list->setColumnWidths(QString::fromLatin1(DeviceListModel::columnWidths));
         // The columns are wider together than the window: the rest is a scroll away.
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_lists[unit] = list;
-        auto *caption = new QLabel(roles[unit], tab);
+        auto *caption = new QLabel(unitrole::caption(int(unit)), tab);
         caption->setBuddy(list);
         layout->addWidget(caption);
         layout->addWidget(list, 1);

@@ -4,6 +4,7 @@
 #include "network/discoveryreply.h"
 #include "network/linkdatagram.h"
 #include "network/udplogline.h"
+#include "network/unitrole.h"
 #include "platform/dialogprovider.h"
 #include "platform/faultguard.h"
 #include "protocol/messagesender.h"
@@ -63,7 +64,7 @@ void DeviceLinks::setTransferRunning(bool running)
 
 QString DeviceLinks::unitName(int unit)
 {
-    return unit == 0 ? u"master"_s : u"slave"_s;
+    return unitrole::name(unit);
 }
 
 DeviceLinks::Selection DeviceLinks::selectUnit(int index, const Unit &unit)

@@ -1,6 +1,7 @@
 #include "network/devicetable.h"
 
 #include "network/devicelinks.h"
+#include "network/unitrole.h"
 
 #include <stdexcept>
 
@@ -57,7 +58,7 @@ void DeviceTable::Udpparse(const QByteArray &datagram, const QString &source)
             if (target.rowCount() >= m_listCap) {
                 const int unlisted = ++m_unlisted.at(std::size_t(unit));
                 m_links.log().addLine(u"%1 list full at %2 units: %3 further replies not listed"_s
-                                          .arg(unit == 0 ? u"Master"_s : u"Slave"_s)
+                                          .arg(unitrole::caption(unit))
                                           .arg(m_listCap)
                                           .arg(unlisted));
             } else {

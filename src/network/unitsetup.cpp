@@ -2,6 +2,7 @@
 
 #include "network/devicelinks.h"
 #include "network/devicetable.h"
+#include "network/unitrole.h"
 #include "platform/dialogprovider.h"
 #include "protocol/deviceprotocol.h"
 #include "protocol/messagesender.h"
@@ -37,7 +38,7 @@ CommandConfirmation::Expectation UnitSetup::expected(int unit, CommandConfirmati
 {
     const QString name = m_table.selectedName(unit);
     const QString label = u"The %1 unit%2 (%3)"_s.arg(
-        unit == 0 ? u"master"_s : u"slave"_s, name.isEmpty() ? QString() : u" \"%1\""_s.arg(name),
+        unitrole::name(unit), name.isEmpty() ? QString() : u" \"%1\""_s.arg(name),
         m_links.linkState().macText.at(std::size_t(unit)));
     return {m_links.linkState().mac(unit), label, setting, asked};
 }
@@ -137,8 +138,7 @@ void UnitSetup::ksetip(int unit, const QString &addressText)
         address[part] = quint8(value);
     }
     if (m_links.macwrite(ipCommand(address), unit)) {
-        m_dialogs.showMessage((unit == 0 ? u"Master "_s : u"Slave "_s) +
-                              u"IP Updated, Re-Select"_s);
+        m_dialogs.showMessage(unitrole::caption(unit) + u" IP Updated, Re-Select"_s);
         discoverAndConfirm({expected(
             unit, CommandConfirmation::Setting::IpAddress,
             u"%1.%2.%3.%4"_s.arg(address[0]).arg(address[1]).arg(address[2]).arg(address[3]))});

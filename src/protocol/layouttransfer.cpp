@@ -7,6 +7,7 @@
 #include "protocol/deviceprotocol.h"
 #include "protocol/layoutchecker.h"
 #include "protocol/layoutencoder.h"
+#include "protocol/messagecodes.h"
 #include "protocol/messagesender.h"
 #include "protocol/replywaits.h"
 #include "protocol/v2sr.h"
@@ -14,6 +15,7 @@
 #include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
+using namespace messagecodes;
 
 namespace {
 
@@ -237,7 +239,7 @@ QByteArray LayoutTransfer::writeStep()
             setState(State::Idle);
             break;
         }
-        message = bytes({0xC0, 0x4A});
+        message = bytes({noData, connectionTest});
         m_commsindex = 0;
         setState(State::ClearSecondPort);
         break;
@@ -252,7 +254,7 @@ QByteArray LayoutTransfer::writeStep()
         m_commsindex = 0;
         m_t.clear();
         m_fmore = false;
-        message = bytes({0xC0, 0x40});
+        message = bytes({noData, layoutStart});
         setState(State::TrackLists);
         break;
     case State::TrackLists:
@@ -261,7 +263,7 @@ QByteArray LayoutTransfer::writeStep()
     case State::SlotsUnit1:
     case State::SlotsUnit2: {
         const bool unit1 = m_state == State::SlotsUnit1;
-        message = bytes({0xC9, quint8(unit1 ? 0x47 : 0x48)}) +
+        message = bytes({nineDataBytes, unit1 ? unit1Slots : unit2Slots}) +
                   encoder.buildstempoint(unit1 ? StemTableModel::t_vk1 : StemTableModel::t_vk2,
                                          m_commsindex);
         m_commsindex += rowsPerBlock;
@@ -315,7 +317,7 @@ QByteArray LayoutTransfer::writeStep()
     case State::PrintMasterFlags: {
         const bool safe = m_state == State::SafeFlags;
         message =
-            bytes({0xC9, quint8(safe ? 0x44 : 0x45), quint8(m_commsindex)}) +
+            bytes({nineDataBytes, safe ? safeBits : printMasterBits, quint8(m_commsindex)}) +
             encoder.ss_pm(safe ? StemTableModel::t_ssafe : StemTableModel::t_pmast, m_commsindex);
         m_commsindex += rowsPerBlock;
         if (m_commsindex == LayoutEncoder::bitmapSize) {
@@ -325,7 +327,8 @@ QByteArray LayoutTransfer::writeStep()
         break;
     }
     case State::Links:
-        message = bytes({0xC9, 0x49, quint8(m_commsindex)}) + encoder.buildlinks(m_commsindex);
+        message = bytes({nineDataBytes, continuationLinks, quint8(m_commsindex)}) +
+                  encoder.buildlinks(m_commsindex);
         m_commsindex += rowsPerBlock;
         if (m_commsindex == 16) {
             m_commsindex = 0;
@@ -338,7 +341,7 @@ QByteArray LayoutTransfer::writeStep()
         setState(State::End);
         break;
     case State::End:
-        message = bytes({0xC0, 0x46});
+        message = bytes({noData, layoutEnd});
         m_trackname.clear();
         setState(State::Idle);
         break;
@@ -359,7 +362,7 @@ QByteArray LayoutTransfer::readStep()
         setState(State::ReadStemNames);
         break;
     case State::ReadStemNames:
-        message = bytes({0xC1, 0x51, quint8(m_commsindex * 16)});
+        message = bytes({oneDataByte, stemNameRequest, quint8(m_commsindex * 16)});
         if (++m_commsindex == 16) {
             m_commsindex = 0;
             m_trackname.clear();
@@ -367,15 +370,15 @@ QByteArray LayoutTransfer::readStep()
         }
         break;
     case State::ReadSafeFlags:
-        message = bytes({0xC0, 0x53});
+        message = bytes({noData, safeFlagsRequest});
         setState(State::ReadPrintMasterFlags);
         break;
     case State::ReadPrintMasterFlags:
-        message = bytes({0xC0, 0x54});
+        message = bytes({noData, printMasterFlagsRequest});
         setState(State::ReadTracks);
         break;
     case State::ReadTracks:
-        message = bytes({0xC1, 0x52, quint8(m_commsindex)});
+        message = bytes({oneDataByte, trackRequest, quint8(m_commsindex)});
         if (++m_commsindex == 256) {
             m_commsindex = 0;
             setState(State::ReadEnd);
@@ -409,7 +412,7 @@ QByteArray LayoutTransfer::writeTrackList()
     }
     if (!message.isEmpty()) {
         message.append(layoutPayload - message.size(), '\0');
-        message.prepend(bytes({0xC9, 0x43}));
+        message.prepend(bytes({nineDataBytes, stemTracks}));
     }
     if (!m_fmore && ++m_commsindex >= rows) {
         m_commsindex = 0;
@@ -425,7 +428,7 @@ QByteArray LayoutTransfer::stemName(int offset)
     const int entries = std::min<int>(int(m_trackname.size()), maxNameEntries);
     QByteArray message;
     if (m_commsindex < entries) {
-        message = bytes({0xC9, 0x41, quint8(m_commsindex + offset)}) +
+        message = bytes({nineDataBytes, messagecodes::stemName, quint8(m_commsindex + offset)}) +
                   LayoutEncoder::stemNameBytes(m_trackname.at(m_commsindex));
         ++m_commsindex;
     }
@@ -441,7 +444,7 @@ QByteArray LayoutTransfer::trackName(int offset)
     const int entries = std::min<int>(int(m_trackname.size()), maxNameEntries);
     QByteArray message;
     if (m_commsindex < entries && !m_trackname.at(m_commsindex).isEmpty()) {
-        message = bytes({0xC9, 0x42, quint8(m_commsindex + offset)}) +
+        message = bytes({nineDataBytes, messagecodes::trackName, quint8(m_commsindex + offset)}) +
                   LayoutEncoder::trackNameBytes(m_trackname.at(m_commsindex));
         ++m_commsindex;
         if (m_commsindex >= entries)

@@ -4,9 +4,12 @@
 #include "protocol/layoutencoder.h"
 #include "protocol/layoutreadback.h"
 #include "protocol/layouttransfer.h"
+#include "protocol/messagecodes.h"
 #include "protocol/v2sr.h"
 
 #include <QList>
+
+using namespace messagecodes;
 
 namespace {
 
@@ -17,6 +20,13 @@ QByteArray eightCharacters(const QByteArray &name)
     QByteArray text = name.left(LayoutReadBack::nameBytes);
     text.append(LayoutReadBack::nameBytes - text.size(), ' ');
     return text;
+}
+
+QByteArray request(quint8 first, quint8 command)
+{
+    QByteArray message;
+    message.append(char(first)).append(char(command));
+    return message;
 }
 
 QByteArray framed(QByteArray message)
@@ -57,11 +67,11 @@ QList<QByteArray> WrittenLayout::readRequests()
 {
     QList<QByteArray> requests;
     for (int row = 0; row < rows; ++row)
-        requests.append(framed(QByteArray::fromHex("C151") + char(row * 16)));
-    requests.append(framed(QByteArray::fromHex("C053")));
-    requests.append(framed(QByteArray::fromHex("C054")));
+        requests.append(framed(request(oneDataByte, stemNameRequest) + char(row * 16)));
+    requests.append(framed(request(noData, safeFlagsRequest)));
+    requests.append(framed(request(noData, printMasterFlagsRequest)));
     for (int track = 0; track < nameEntries; ++track)
-        requests.append(framed(QByteArray::fromHex("C152") + char(track)));
+        requests.append(framed(request(oneDataByte, trackRequest) + char(track)));
     return requests;
 }
 
@@ -121,21 +131,21 @@ std::optional<QByteArray> WrittenLayout::reply(QByteArrayView request) const
         return std::nullopt;
     const quint8 first = quint8(request.at(0));
     const quint8 command = quint8(request.at(1));
-    if (first == 0xC0 && command == 0x53)
+    if (first == noData && command == safeFlagsRequest)
         return framed(QByteArray::fromHex("D253") + rowFlags(m_safe));
-    if (first == 0xC0 && command == 0x54)
+    if (first == noData && command == printMasterFlagsRequest)
         return framed(QByteArray::fromHex("D254") + rowFlags(m_printMaster));
-    if (first != 0xC1 || request.size() < 3)
+    if (first != oneDataByte || request.size() < 3)
         return std::nullopt;
     const quint8 argument = quint8(request.at(2));
-    if (command == 0x51) {
+    if (command == stemNameRequest) {
         const QByteArray &tracks = m_tracks.at(std::size_t(argument >> 4));
         if (tracks.isEmpty() || tracks.front() == 0)
             return std::nullopt;
         const QByteArray &name = m_stemNames.at(std::size_t(quint8(tracks.front()) - 1));
         return framed(QByteArray::fromHex("D951") + char(argument) + eightCharacters(name));
     }
-    if (command == 0x52) {
+    if (command == trackRequest) {
         const std::optional<int> row = rowOfTrack(argument + 1);
         if (!row)
             return std::nullopt;
