@@ -4,12 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-CommsLogModel::CommsLogModel(QObject *parent) : QAbstractListModel(parent) {}
-
-int CommsLogModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows);
-}
+CommsLogModel::CommsLogModel(QObject *parent) : BatchedLogModel(parent) {}
 
 QVariant CommsLogModel::data(const QModelIndex &index, int role) const
 {
@@ -28,37 +23,22 @@ QVariant CommsLogModel::data(const QModelIndex &index, int role) const
 void CommsLogModel::addLine(const QString &line)
 {
     m_lines.push_back(line);
-    if (!m_flushQueued) {
-        m_flushQueued = true;
-        QMetaObject::invokeMethod(this, &CommsLogModel::flush, Qt::QueuedConnection);
-    }
+    lineAdded();
 }
 
-void CommsLogModel::flush()
+void CommsLogModel::rowsAdded()
 {
-    m_flushQueued = false;
-    const std::size_t waiting = m_lines.size() - m_rows;
-    if (waiting > 0) {
-        // Row 0 is the newest line, so the waiting lines become rows 0 onward.
-        beginInsertRows({}, 0, int(waiting) - 1);
-        m_rows = m_lines.size();
-        endInsertRows();
-    }
-    if (m_rows > std::size_t(maxLines)) {
-        const std::size_t excess = m_rows - std::size_t(maxLines);
-        beginRemoveRows({}, maxLines, int(m_rows) - 1);
+    if (rows() <= std::size_t(maxLines))
+        return;
+    const std::size_t excess = rows() - std::size_t(maxLines);
+    dropOldestRows(excess, [this, excess] {
         m_lines.erase(m_lines.begin(), m_lines.begin() + std::ptrdiff_t(excess));
-        m_rows = m_lines.size();
-        endRemoveRows();
-    }
+    });
 }
 
 void CommsLogModel::clear()
 {
-    beginResetModel();
-    m_lines.clear();
-    m_rows = 0;
-    endResetModel();
+    reset([this] { m_lines.clear(); });
 }
 
 QStringList CommsLogModel::lines() const
@@ -68,7 +48,7 @@ QStringList CommsLogModel::lines() const
 
 QString CommsLogModel::line(int row) const
 {
-    if (row < 0 || std::size_t(row) >= m_rows)
+    if (row < 0 || std::size_t(row) >= rows())
         throw std::out_of_range("communications log line " + std::to_string(row));
-    return m_lines[m_rows - 1 - std::size_t(row)];
+    return m_lines[rows() - 1 - std::size_t(row)];
 }
