@@ -136,8 +136,10 @@ TEST_F(UdpLinksTest, DiscoveryListsMasterAndSlaveAndBindsTheLinkForBoth)
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines.last(), u"UDP1 Tx : %1 127.0.0.1@ZRdev"_s.arg(hex(endpoints.managementPort)));
+    // Each reply is shown whole, up to the link port at its end.
     const QRegularExpression reply(
-        uR"(^udp1 Rx : [0-9A-F]+ 127\.0\.0\.[23]\*ZRdev,VK-2,build:2026-12-01,Stage-[MS],.*$)"_s);
+        uR"(^udp1 Rx : [0-9A-F]+ 127\.0\.0\.[23]\*ZRdev,VK-2,build:2026-12-01,Stage-[MS],.*,port:)"_s +
+        hex(linkPort) + u'$');
     EXPECT_TRUE(reply.match(lines.at(3)).hasMatch()) << qPrintable(lines.at(3));
     EXPECT_TRUE(reply.match(lines.at(1)).hasMatch()) << qPrintable(lines.at(1));
     EXPECT_EQ(lines.at(2), u"Data Received"_s);
