@@ -422,10 +422,11 @@ TEST_F(ManagementSocketTest, AnUnansweredBroadcastIsReportedOnceOnItsFourthTick)
     ticks(3);
     EXPECT_TRUE(logLines().filter(u"No Reply"_s).isEmpty());
     ticks(1);
-    // The line names where the broadcast left, so that a wrong interface shows.
-    EXPECT_EQ(logLines().first(), QString::fromLatin1(DeviceLinks::noReplyLine) +
-                                      u"; the broadcast left on lo, address 127.0.0.1, mask "
-                                      "255.0.0.0"_s);
+    // The report as it stands, and where the broadcast left on a line of its own above it.
+    EXPECT_EQ(logLines().mid(0, 2),
+              (QStringList{u"The broadcast left on lo, address 127.0.0.1, mask 255.0.0.0"_s,
+                           u"Error: 00 - No Reply, try different network interface or set "
+                           "subnet address"_s}));
     ticks(10);
     EXPECT_EQ(logLines().filter(u"No Reply"_s).size(), 1);
 }
