@@ -405,6 +405,7 @@ QWidget *MainWindow::buildTopGroups()
     connect(m_ksave, &QPushButton::clicked, &document,
             m_faults.guard([&document] { document.save(); }));
 
+    // "Communcations" on purpose: the caption stays word for word as users know it.
     QHBoxLayout *commsTest = addGroup(u"Communcations Test "_s);
     m_kv2view = addButton(commsTest, u"view comms"_s, u"kv2view"_s, QString());
     connect(m_kv2view, &QPushButton::clicked, this,

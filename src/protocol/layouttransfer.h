@@ -65,6 +65,8 @@ public:
 
     static constexpr auto noStemsMessage = "No Stems defined";
     static constexpr auto refusedMessage = "The layout cannot be written to the units:";
+    // No question mark, and the capitals and the trailing blank of the explanation, on
+    // purpose: both stay word for word.
     static constexpr auto timeoutMessage = "Communications error do you want to restart";
     static constexpr auto timeoutExplanation =
         "Check that this computer is on the Same Subnet as the VK-1/2/3's ";
