@@ -145,6 +145,4 @@ private:
     bool m_wheelShown = false;
     // A send found no way to the units, or the serial port was lost.
     bool m_routeLost = false;
-    // The restart question is open: its own event loop keeps the heartbeat beating.
-    bool m_askingRestart = false;
 };
