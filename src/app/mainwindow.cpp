@@ -14,6 +14,7 @@
 #include "editor/tracksheet.h"
 #include "platform/dialogprovider.h"
 #include "settings/configstore.h"
+#include "widgets/closekey.h"
 #include "widgets/namedgroupbox.h"
 #include "widgets/zrcombobox.h"
 #include "widgets/zrkey.h"
@@ -259,7 +260,12 @@ void MainWindow::buildMenus()
             if (!editFocusedText("redo") && !m_workspace.transfer().running())
                 history.redo();
         });
-    m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    // Every key the platform binds to Redo (Ctrl+Y on Windows), and Ctrl+Shift+Z wherever
+    // it is not one of them; a key listed twice would be ambiguous and do nothing.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (const QKeySequence shiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z); !redoKeys.contains(shiftZ))
+        redoKeys.append(shiftZ);
+    m_redo->setShortcuts(redoKeys);
     editMenu->addSeparator();
     addItem(editMenu, u"Cu&t"_s, u"EditCut"_s, QKeySequence::Cut, [] { editFocusedText("cut"); });
     addItem(editMenu, u"&Copy"_s, u"EditCopy"_s, QKeySequence::Copy,
@@ -336,6 +342,7 @@ void MainWindow::printTrackSheet()
     m_trackSheetPreview->setObjectName(u"trackSheetPreview"_s);
     m_trackSheetPreview->setAttribute(Qt::WA_DeleteOnClose);
     m_trackSheetPreview->setWindowTitle(u"Track Sheet"_s);
+    setCloseKey(m_trackSheetPreview);
     connect(m_trackSheetPreview, &QPrintPreviewDialog::paintRequested, this,
             m_faults.guard(this, &MainWindow::paintTrackSheet));
     m_trackSheetPreview->open();
@@ -409,6 +416,7 @@ QWidget *MainWindow::buildTopGroups()
     connect(m_ksave, &QPushButton::clicked, &document,
             m_faults.guard([&document] { document.save(); }));
 
+    // "Communcations" on purpose: the caption stays word for word as users know it.
     QHBoxLayout *commsTest = addGroup(u"Communcations Test "_s);
     m_kv2view = addButton(commsTest, u"view comms"_s, u"kv2view"_s, QString());
     connect(m_kv2view, &QPushButton::clicked, this,

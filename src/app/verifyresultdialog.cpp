@@ -1,5 +1,7 @@
 #include "app/verifyresultdialog.h"
 
+#include "widgets/closekey.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -76,6 +78,7 @@ VerifyResultDialog::VerifyResultDialog(const QList<UnitVerdict> &verdicts, QWidg
         close();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    setCloseKey(this, closeButton);
     layout->addWidget(buttons);
     const bool anyDifference =
         std::any_of(verdicts.cbegin(), verdicts.cend(),

@@ -68,6 +68,7 @@ bool StemEditor::Checkstemname()
     }
     if (text.contains(u','))
         return true;
+    // The double blank on purpose: the message stays word for word.
     m_dialogs.showMessage(
         u"No Comma in stem name definitions, the format is  VK-X name,description"_s);
     return false;

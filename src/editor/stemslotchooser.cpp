@@ -25,6 +25,7 @@ void StemSlotChooser::Settype(const QString &text, int column, int row)
     m_column = column;
     m_choosing = true;
     m_entries.clear();
+    // "Vk-1" on purpose: the titles stay word for word as users know them.
     if (column == StemTableModel::t_vk1)
         m_title = u"Vk-1 #1 Stem "_s;
     else if (column == StemTableModel::t_vk2)

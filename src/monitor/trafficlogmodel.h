@@ -22,8 +22,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     // Adds a line above all others: the prefix, then each byte as two hexadecimal
-    // digits and a blank; past the first 64 bytes, "… " and the length instead. It
-    // becomes a row at flush().
+    // digits and a blank; past the first logbytes::shownBytes bytes, "… " and the length
+    // instead. It becomes a row at flush().
     void addLine(QByteArrayView bytes, const QString &prefix = {});
     // Removes every line, rows and lines still waiting alike.
     void clear();

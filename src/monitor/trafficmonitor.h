@@ -27,7 +27,7 @@ public:
     int noAckCount() const { return m_noAck; }
 
     // An outgoing message or datagram, no prefix: every byte, or of a long one the first
-    // 64 and the length.
+    // logbytes::shownBytes and the length.
     void Disp_string(QByteArrayView bytes);
     // A received device message: the bytes its count nibble says it has, after the
     // prefix; a short message shows what it has.

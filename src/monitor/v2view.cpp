@@ -2,6 +2,7 @@
 
 #include "monitor/trafficmonitor.h"
 #include "platform/faultguard.h"
+#include "widgets/closekey.h"
 #include "widgets/namedgroupbox.h"
 
 #include <QCheckBox>
@@ -73,6 +74,8 @@ V2View::V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent)
     connect(m_clear, &QPushButton::clicked, &m_monitor,
             m_faults.guard([this] { m_monitor.Clearall(); }));
     connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
+    // The window has no close box; the key closes it as "Close" does.
+    setCloseKey(this, m_close);
     connect(&m_monitor, &TrafficMonitor::noAckCountChanged, m_lnoack,
             m_faults.guard([this](int count) { m_lnoack->setText(QString::number(count)); }));
 }

@@ -9,6 +9,7 @@
 #include "protocol/deviceprotocol.h"
 #include "serial/portchooser.h"
 #include "widgets/choicemenu.h"
+#include "widgets/closekey.h"
 #include "widgets/namedgroupbox.h"
 #include "widgets/roundindicator.h"
 #include "widgets/zrkey.h"
@@ -123,6 +124,7 @@ CommunicationsWindow::CommunicationsWindow(const Parts &parts, QWidget *parent)
     connect(m_clear, &QPushButton::clicked, this,
             faults.guard([this] { m_parts.links.log().clear(); }));
     connect(m_hide, &QPushButton::clicked, this, &QWidget::hide);
+    setCloseKey(this, m_hide);
     connect(&m_parts.protocol, &DeviceProtocol::coreRevisionReported, m_corerev, &QLabel::setText);
     connect(&m_parts.setup, &UnitSetup::enetTabRequested, m_tabs,
             [this] { m_tabs->setCurrentIndex(0); });

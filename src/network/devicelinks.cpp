@@ -227,8 +227,10 @@ void DeviceLinks::replyWatchTick()
             m_target1 -= replyWatchFold / 2;
     }
     if (m_state.tcount > replyWatchStart && m_state.tcount == m_target1) {
-        m_log.addLine(QString::fromLatin1(noReplyLine) + u"; the broadcast left on "_s +
-                      interfaceText());
+        m_log.addLine(QString::fromLatin1(noReplyLine));
+        // The report keeps its wording; the interface, which shows when it is the wrong
+        // one, goes on a line of its own just above it.
+        m_log.addLine(u"The broadcast left on "_s + interfaceText());
         m_target1 = 0;
     }
 }

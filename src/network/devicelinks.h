@@ -51,6 +51,7 @@ public:
 
     static constexpr auto noReplyLine =
         "Error: 00 - No Reply, try different network interface or set subnet address";
+    // The leading blank on purpose: the message stays word for word.
     static constexpr auto oversizeMessage = " UDP Datagram to Log";
 
     DeviceLinks(TrafficMonitor &monitor, ReplyWaits &waits, DialogProvider &dialogs,

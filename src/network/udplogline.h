@@ -10,8 +10,8 @@ namespace udplogline {
 // A datagram sent or received: label, "-M" or "-S" when the remote address is the
 // selected master's or slave's, " : ", the remote port in hexadecimal, a blank, the
 // address, then "V2 " and the message bytes in hexadecimal for a link datagram, or the
-// data as text for any other. Of a longer payload only the first 64 bytes are shown,
-// then "…" and its length in bytes.
+// data as text for any other. Of a longer payload only the first logbytes::shownBytes
+// bytes are shown, then "…" and its length in bytes.
 QString datagram(const QString &label, QByteArrayView data, const QString &address, quint16 port,
                  const QString &masterAddress, const QString &slaveAddress);
 

@@ -83,12 +83,14 @@ void UnitSetup::roleDialog(int unit)
          master ? u"Make Slave"_s : u"Make Master"_s, u"Cancel"_s});
     if (answer != CautionAnswer::Alternate)
         return;
+    // "Ethenet" on purpose: the messages stay word for word as users know them.
     sendRole(unit, master ? becomeSlave : becomeMaster,
              master ? u"Slave to Ethenet Confirmed, Re-Select"_s : u"Ethenet Master, Re-Select"_s);
 }
 
 void UnitSetup::kmasterslave(int unit)
 {
+    // The leading quote and the small "master" on purpose: the messages stay word for word.
     if (unit == 0)
         sendRole(0, becomeSlave, u"'Master changed to Slave, Re-Select"_s);
     else if (unit == 1)
@@ -100,6 +102,7 @@ void UnitSetup::kmasterslave(int unit)
 
 void UnitSetup::kslave()
 {
+    // "Ethenet" on purpose, as in the role dialog's message.
     sendRole(1, becomeSlave, u"Slave to Ethenet Confirmed, Re-Select"_s);
     emit enetTabRequested();
 }
@@ -173,6 +176,7 @@ void UnitSetup::ksetname(const QString &name)
         if (m_links.macwrite(command, 0))
             expectations.append(nameAsked(0));
         if (m_links.fconnected(1)) {
+            // The leading quote on purpose: the message stays word for word.
             if (!expectations.isEmpty())
                 m_dialogs.showMessage(u"'Master updated, update Slave"_s);
             if (m_links.macwrite(command, 1)) {
@@ -183,6 +187,7 @@ void UnitSetup::ksetname(const QString &name)
         if (!expectations.isEmpty())
             discoverAndConfirm(expectations);
     } else if (m_links.macwrite(command, 1)) {
+        // "updsted" on purpose, unlike the message for a pair: it stays word for word.
         m_dialogs.showMessage(u"Slave updsted, Re-Select"_s);
         discoverAndConfirm({nameAsked(1)});
     }

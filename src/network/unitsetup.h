@@ -39,6 +39,7 @@ public:
     static constexpr std::array<OptionGroup, optionGroupCount> optionGroups{{
         {u"Unit-01 Select held Function", u"kselectheld", 15, 3, {u"Link", u"S.Safe", u"P.Mast"}},
         {u"Unit-02 Stem & Track Display", u"kstemtrack", 12, 2, {u"Logical", u"Stem & track"}},
+        // "Defaut" on purpose: the caption stays word for word as users know it.
         {u"Unit-11 (VE-3) Defaut Master Mute/Bank Key", u"kbank", 25, 2, {u"Mute", u"Bank"}},
         {u"Auto-07 (VE-3) Stem Display Width",
          u"koled16",

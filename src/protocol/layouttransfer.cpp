@@ -12,8 +12,6 @@
 #include "protocol/replywaits.h"
 #include "protocol/v2sr.h"
 
-#include <QScopedValueRollback>
-
 using namespace Qt::StringLiterals;
 using namespace messagecodes;
 
@@ -46,10 +44,6 @@ LayoutTransfer::LayoutTransfer(StemLayout &layout, MessageSender &sender, Device
 
 LayoutTransfer::Tick LayoutTransfer::Timer()
 {
-    // Ticks while the restart question is open belong to it: no second question and
-    // no message until it is answered.
-    if (m_askingRestart)
-        return Tick::Busy;
     // Only while a transfer runs: on every tick it would keep the user from scrolling.
     if (running())
         emit scrollToTopRequested();
@@ -178,13 +172,9 @@ void LayoutTransfer::timeout()
     m_routeLost = false;
     setEcount(m_ecount + 1);
     setState(State::Idle);
-    CautionAnswer answer = CautionAnswer::Cancel;
-    {
-        const QScopedValueRollback asking(m_askingRestart, true);
-        answer = m_dialogs.askCaution({QString::fromLatin1(timeoutMessage),
-                                       QString::fromLatin1(timeoutExplanation), u"Restart"_s,
-                                       u"Abort"_s, QString()});
-    }
+    const CautionAnswer answer = m_dialogs.askCaution({QString::fromLatin1(timeoutMessage),
+                                                       QString::fromLatin1(timeoutExplanation),
+                                                       u"Restart"_s, u"Abort"_s, QString()});
     m_ticks1 = m_clock.ticks();
     if (answer != CautionAnswer::Action) {
         finish(false);

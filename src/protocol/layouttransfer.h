@@ -63,6 +63,8 @@ public:
 
     static constexpr auto noStemsMessage = "No Stems defined";
     static constexpr auto refusedMessage = "The layout cannot be written to the units:";
+    // No question mark, and the capitals and the trailing blank of the explanation, on
+    // purpose: both stay word for word.
     static constexpr auto timeoutMessage = "Communications error do you want to restart";
     static constexpr auto timeoutExplanation =
         "Check that this computer is on the Same Subnet as the VK-1/2/3's ";
@@ -147,6 +149,4 @@ private:
     bool m_routeLost = false;
     // The way the run's messages took when it began, or when it was last restarted.
     QString m_route;
-    // The restart question is open: its own event loop keeps the heartbeat beating.
-    bool m_askingRestart = false;
 };

@@ -6,9 +6,10 @@
 // How the logs show a datagram: its first bytes, then how long it was in all.
 namespace logbytes {
 
-// The most bytes a log line shows. A datagram can carry 64 KiB, which as a line would
-// be some 200,000 characters that nobody reads and every line keeps.
-constexpr qsizetype shownBytes = 64;
+// The most bytes a log line shows: enough for any reply a unit sends, such as a
+// discovery reply with its link port at the end. A datagram can carry 64 KiB, which as
+// a line would be some 200,000 characters that nobody reads and every line keeps.
+constexpr qsizetype shownBytes = 256;
 
 // The first bytes of `payload`, as many as a line shows.
 QByteArrayView shown(QByteArrayView payload);

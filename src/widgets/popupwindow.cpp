@@ -1,5 +1,7 @@
 #include "widgets/popupwindow.h"
 
+#include "widgets/closekey.h"
+
 #include <QAbstractButton>
 #include <QCursor>
 #include <QGuiApplication>
@@ -16,6 +18,7 @@ void PopupWindow::setKeyButtons(QAbstractButton *defaultButton, QAbstractButton 
                 &QAbstractButton::click);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, escapeButton,
             &QAbstractButton::click);
+    setCloseKey(this, escapeButton);
 }
 
 QPoint PopupWindow::popupPosition(QPoint mouse, int width, int screenWidth)

@@ -16,8 +16,8 @@ public:
     int popuptype() const { return m_popuptype; }
     int column() const { return m_column; }
 
-    // Return and Enter press `defaultButton`, Escape presses `escapeButton`, as in a
-    // dialog.
+    // Return and Enter press `defaultButton`; Escape and the platform's key for closing
+    // a window press `escapeButton`, as in a dialog.
     void setKeyButtons(QAbstractButton *defaultButton, QAbstractButton *escapeButton);
 
     // Places the window beside the pointer and shows it.

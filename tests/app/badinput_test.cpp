@@ -144,7 +144,7 @@ TEST(BadInput, EveryHandMadeBadInputHasItsDefinedOutcome)
              tableUnchanged(world, rowsBefore);
              const QStringList lines = world.workspace.links().log().lines();
              ASSERT_EQ(lines.size(), 1);
-             EXPECT_LT(lines.first().size(), 300);
+             EXPECT_LT(lines.first().size(), 1000);
              EXPECT_TRUE(lines.first().endsWith(u"65505 bytes"_s)) << qPrintable(lines.first());
          }},
         {"a layout file that is a folder says so and leaves the table as it was",

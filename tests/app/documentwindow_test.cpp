@@ -126,6 +126,25 @@ TEST_F(DocumentWindowTest, UndoAndRedoActOnTheTableUnlessATextFieldHasTheFocus)
     EXPECT_NE(field->text(), u"Fx"_s);
 }
 
+// Ctrl+Shift+Z everywhere, and the keys the platform itself gives Redo (Ctrl+Y on Windows),
+// each bound once: a key bound twice is ambiguous and does nothing.
+TEST_F(DocumentWindowTest, RedoAnswersThePlatformsKeysAndCtrlShiftZ)
+{
+    addStem(u"Dx, Dialogue"_s);
+    window.lbstem().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.lbstem().hasFocus(); }));
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    keys.append(QKeySequence(u"Ctrl+Shift+Z"_s));
+    for (const QKeySequence &key : keys) {
+        QTest::keyClick(&window.lbstem(), Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(table().rowCount(), 0);
+        QTest::keySequence(&window.lbstem(), key);
+        EXPECT_EQ(table().rowCount(), 1) << qPrintable(key.toString());
+    }
+    const QList<QKeySequence> bound = action(u"EditRedo"_s).shortcuts();
+    EXPECT_EQ(QSet<QKeySequence>(bound.cbegin(), bound.cend()).size(), bound.size());
+}
+
 TEST_F(DocumentWindowTest, TwoProtoolsIsAStepOfItsOwn)
 {
     // Clicked, the box takes the focus from the name field: Undo is the table's again.

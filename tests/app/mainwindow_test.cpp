@@ -1,7 +1,11 @@
 #include "app/mainwindow.h"
+#include "editor/stemeditor.h"
 #include "editor/stempanel.h"
 #include "editor/stemtablemodel.h"
+#include "editor/wlink.h"
+#include "editor/wsetformat.h"
 #include "monitor/v2view.h"
+#include "network/communicationswindow.h"
 #include "tests/support/testworld.h"
 #include "widgets/zrcombobox.h"
 #include "widgets/zrkey.h"
@@ -19,6 +23,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -27,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -269,7 +276,7 @@ TEST(MainWindow, HasTheThreeMenusWithTheirItemsInOrderAndStandardShortcuts)
         {u"FileExport"_s, u"&Export…"_s, QKeySequence()},
         {u"FileQuit"_s, u"&Quit"_s, QKeySequence(u"Ctrl+Q"_s)},
         {u"EditUndo"_s, u"&Undo"_s, QKeySequence(QKeySequence::Undo)},
-        {u"EditRedo"_s, u"&Redo"_s, QKeySequence(u"Ctrl+Shift+Z"_s)},
+        {u"EditRedo"_s, u"&Redo"_s, QKeySequence(QKeySequence::Redo)},
         {u"EditCut"_s, u"Cu&t"_s, QKeySequence(QKeySequence::Cut)},
         {u"EditCopy"_s, u"&Copy"_s, QKeySequence(QKeySequence::Copy)},
         {u"EditPaste"_s, u"&Paste"_s, QKeySequence(QKeySequence::Paste)},
@@ -420,6 +427,73 @@ TEST(MainWindow, ViewCommsAndV2CmdsBringUpTheTrafficMonitor)
     findAction(window, u"viewV2Cmds"_s)->trigger();
     EXPECT_TRUE(monitor.isVisible());
     EXPECT_EQ(&world.application.v2view(), &monitor);
+}
+
+// The platform's keys for closing a window (Ctrl+W, and Ctrl+F4 where it has that too) close
+// every window but the main one, each by its own way out.
+TEST(MainWindow, TheCloseKeysCloseEveryOtherWindow)
+{
+    TestWorld world;
+    MainWindow &window = world.start();
+    Application &application = world.application;
+    world.workspace().stemTable().Rowadd(
+        u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s);
+    const struct
+    {
+        const char *title;
+        std::function<QWidget *()> open;
+    } windows[] = {
+        {"Communications",
+         [&]() -> QWidget * {
+             application.showCommunications();
+             return &application.prefw();
+         }},
+        {"Communications View",
+         [&]() -> QWidget * {
+             application.showTrafficMonitor();
+             return &application.v2view();
+         }},
+        {"Link To",
+         [&]() -> QWidget * {
+             world.workspace().editor().lbstem_CellClick(0, StemTableModel::t_vk1);
+             return &application.wlink();
+         }},
+        {"Set Format",
+         [&]() -> QWidget * {
+             application.wsetformat().setformat(2, u"LCR"_s, u"L,C,R"_s);
+             return &application.wsetformat();
+         }},
+        {"Track Sheet",
+         [&]() -> QWidget * {
+             window.printTrackSheet();
+             return window.trackSheetPreview();
+         }},
+        {"Verify",
+         [&]() -> QWidget * {
+             auto *verify = new VerifyResultDialog({{u"Unit #1"_s, {}}}, &window);
+             verify->setAttribute(Qt::WA_DeleteOnClose);
+             verify->show();
+             return verify;
+         }},
+    };
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    ASSERT_TRUE(keys.contains(QKeySequence(u"Ctrl+W"_s)));
+    for (const QKeySequence &key : keys) {
+        for (const auto &entry : windows) {
+            const QPointer<QWidget> opened = entry.open();
+            ASSERT_NE(opened, nullptr) << entry.title;
+            opened->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(opened)) << entry.title;
+            QWidget *focus = opened->focusWidget();
+            QTest::keySequence(focus ? focus : opened.data(), key);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !opened || !opened->isVisible(); }))
+                << entry.title << " stays open after " << qPrintable(key.toString());
+        }
+    }
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(world.workspace().stemTable().cell(0, StemTableModel::t_vk1), u"Stem 1"_s)
+        << "closing Link To chose nothing";
+    EXPECT_EQ(window.panel().fmt(2).caption(), u"5.1"_s) << "closing Set Format named nothing";
 }
 
 TEST(MainWindow, EachWorldBuildsItsOwnWindow)

@@ -61,18 +61,23 @@ TEST_F(TrafficMonitorTest, AReceivedMessageShowsTheBytesItsCountNibbleNames)
     EXPECT_EQ(monitor.lines().line(0).count(u' '), 18);
 }
 
-TEST_F(TrafficMonitorTest, ALongDatagramShowsItsFirstSixtyFourBytesAndKeepsNoMore)
+TEST_F(TrafficMonitorTest, ADatagramIsShownWholeUpTo256BytesAndALongerOneKeepsNoMore)
 {
+    const QByteArray reply =
+        "*ZRdev,VK-2,build:2026-11-30,Stage-Left,5.1,mac:00 1B 2C 3D 4E 5F,M,1,port:2716";
+    ASSERT_GT(reply.size(), 64);
     const QByteArray largest = QByteArray::fromHex("C04A") + QByteArray(65505, '\x3F');
     const struct
     {
         QByteArray bytes;
         QString line;
     } cases[] = {
-        {QByteArray(64, '\x3F'), u"3F "_s.repeated(64)},
+        {QByteArray(256, '\x3F'), u"3F "_s.repeated(256)},
         {QByteArray::fromHex("0011"), u"00 11 "_s},
-        {QByteArray(65, '\x3F'), u"3F "_s.repeated(64) + u"\u2026 65 bytes"_s},
-        {largest, u"C0 4A "_s + u"3F "_s.repeated(62) + u"\u2026 65507 bytes"_s},
+        {reply, QString::fromLatin1(reply.toHex(' ').toUpper()) + u' '},
+        {QByteArray(257, '\x3F'), u"3F "_s.repeated(256) + u"\u2026 257 bytes"_s},
+        {QByteArray(300, '\x3F'), u"3F "_s.repeated(256) + u"\u2026 300 bytes"_s},
+        {largest, u"C0 4A "_s + u"3F "_s.repeated(254) + u"\u2026 65507 bytes"_s},
         {QByteArray::fromHex("C04A0A"), u"C0 4A 0A "_s},
     };
     for (const auto &testCase : cases)
@@ -87,8 +92,8 @@ TEST_F(TrafficMonitorTest, ALongDatagramShowsItsFirstSixtyFourBytesAndKeepsNoMor
     constexpr int datagrams = 1000;
     for (int count = 0; count < datagrams; ++count)
         monitor.Disp_string(largest);
-    EXPECT_LE(monitor.lines().keptBytes(), qsizetype(datagrams) * 64);
-    EXPECT_EQ(lines().first(), cases[3].line);
+    EXPECT_LE(monitor.lines().keptBytes(), qsizetype(datagrams) * 256);
+    EXPECT_EQ(lines().first(), cases[5].line);
 }
 
 TEST_F(TrafficMonitorTest, PauseDropsLinesButTheCounterGoesOn)

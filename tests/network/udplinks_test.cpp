@@ -136,8 +136,10 @@ TEST_F(UdpLinksTest, DiscoveryListsMasterAndSlaveAndBindsTheLinkForBoth)
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines.last(), u"UDP1 Tx : %1 127.0.0.1@ZRdev"_s.arg(hex(endpoints.managementPort)));
+    // Each reply is shown whole, up to the link port at its end.
     const QRegularExpression reply(
-        uR"(^udp1 Rx : [0-9A-F]+ 127\.0\.0\.[23]\*ZRdev,VK-2,build:2026-12-01,Stage-[MS],.*$)"_s);
+        uR"(^udp1 Rx : [0-9A-F]+ 127\.0\.0\.[23]\*ZRdev,VK-2,build:2026-12-01,Stage-[MS],.*,port:)"_s +
+        hex(linkPort) + u'$');
     EXPECT_TRUE(reply.match(lines.at(3)).hasMatch()) << qPrintable(lines.at(3));
     EXPECT_TRUE(reply.match(lines.at(1)).hasMatch()) << qPrintable(lines.at(1));
     EXPECT_EQ(lines.at(2), u"Data Received"_s);
@@ -420,10 +422,11 @@ TEST_F(ManagementSocketTest, AnUnansweredBroadcastIsReportedOnceOnItsFourthTick)
     ticks(3);
     EXPECT_TRUE(logLines().filter(u"No Reply"_s).isEmpty());
     ticks(1);
-    // The line names where the broadcast left, so that a wrong interface shows.
-    EXPECT_EQ(logLines().first(), QString::fromLatin1(DeviceLinks::noReplyLine) +
-                                      u"; the broadcast left on lo, address 127.0.0.1, mask "
-                                      "255.0.0.0"_s);
+    // The report as it stands, and where the broadcast left on a line of its own above it.
+    EXPECT_EQ(logLines().mid(0, 2),
+              (QStringList{u"The broadcast left on lo, address 127.0.0.1, mask 255.0.0.0"_s,
+                           u"Error: 00 - No Reply, try different network interface or set "
+                           "subnet address"_s}));
     ticks(10);
     EXPECT_EQ(logLines().filter(u"No Reply"_s).size(), 1);
 }

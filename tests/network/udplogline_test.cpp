@@ -37,26 +37,33 @@ TEST(UdpLogLine, ShowsLabelUnitPortAddressAndPayload)
         << "no unit selected: no tag, even for an empty address";
 }
 
-TEST(UdpLogLine, ALongDatagramShowsItsFirstSixtyFourBytesAndItsLength)
+TEST(UdpLogLine, ADatagramIsShownWholeUpTo256BytesAndALongerOneCutWithItsLength)
 {
     const QString head = u"UDP_rs422 Rx : 2716 127.0.0.9"_s;
+    // A unit's discovery reply as it comes, its link port last.
+    const QByteArray reply =
+        "*ZRdev,VK-2,build:2026-11-30,Stage-Left,5.1,mac:00 1B 2C 3D 4E 5F,M,1,port:2716";
+    ASSERT_GT(reply.size(), 64);
     const QByteArray largest = QByteArray::fromHex("C04A") + QByteArray(65503, '\x3F');
     const struct
     {
         QByteArray data;
         QString payload;
     } cases[] = {
-        {"V2" + QByteArray(64, '\x3F'), u"V2 "_s + u"3F "_s.repeated(64)},
-        {"V2" + QByteArray(65, '\x3F'), u"V2 "_s + u"3F "_s.repeated(64) + u"\u2026 65 bytes"_s},
-        {"V2" + largest, u"V2 C0 4A "_s + u"3F "_s.repeated(62) + u"\u2026 65505 bytes"_s},
-        {QByteArray(64, 'x'), u"x"_s.repeated(64)},
-        {QByteArray(65507, 'x'), u"x"_s.repeated(64) + u" \u2026 65507 bytes"_s},
+        {reply, QString::fromLatin1(reply)},
+        {"V2" + QByteArray(256, '\x3F'), u"V2 "_s + u"3F "_s.repeated(256)},
+        {"V2" + QByteArray(257, '\x3F'), u"V2 "_s + u"3F "_s.repeated(256) + u"\u2026 257 bytes"_s},
+        {"V2" + largest, u"V2 C0 4A "_s + u"3F "_s.repeated(254) + u"\u2026 65505 bytes"_s},
+        {QByteArray(256, 'x'), u"x"_s.repeated(256)},
+        {reply + QByteArray(300 - reply.size(), 'x'),
+         QString::fromLatin1(reply) + u"x"_s.repeated(256 - reply.size()) + u" \u2026 300 bytes"_s},
+        {QByteArray(65507, 'x'), u"x"_s.repeated(256) + u" \u2026 65507 bytes"_s},
     };
     for (const auto &testCase : cases) {
         const QString line = udplogline::datagram(u"UDP_rs422 Rx"_s, testCase.data, u"127.0.0.9"_s,
                                                   10006, QString(), QString());
         EXPECT_EQ(line, head + testCase.payload) << testCase.data.size();
-        EXPECT_LE(line.size(), head.size() + 3 + 3 * qsizetype(64) + 14);
+        EXPECT_LE(line.size(), head.size() + 3 + 3 * qsizetype(256) + 14);
     }
 }
 

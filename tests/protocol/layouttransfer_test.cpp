@@ -1,5 +1,6 @@
 #include "editor/stemlayout.h"
 #include "monitor/trafficmonitor.h"
+#include "platform/timerheartbeat.h"
 #include "protocol/deviceprotocol.h"
 #include "protocol/layouttransfer.h"
 #include "protocol/messagesender.h"
@@ -10,8 +11,11 @@
 #include "tests/support/manualtickclock.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -611,26 +615,36 @@ TEST_F(LayoutTransferTest, RestartWithNoUnitToReachSaysNotSelected)
     EXPECT_EQ(transfer.state(), LayoutTransfer::State::Idle);
 }
 
-// The real question runs its own event loop, in which the heartbeat goes on beating.
+// The real question runs an event loop of its own inside the beat that asked it; the
+// program's heartbeat does not beat into that beat, so no second question comes and
+// nothing is sent until the question is answered.
 TEST_F(LayoutTransferTest, TheHeartbeatWhileTheRestartQuestionIsOpenSendsNothing)
 {
     addStem(u"Dx"_s, 2);
     transfer.kwrite(false);
     transfer.Timer();
     ASSERT_EQ(sender.sent.size(), 1);
-    QList<LayoutTransfer::Tick> ticksWhileOpen;
+    TimerHeartbeat heartbeat(std::chrono::milliseconds(1));
+    int beats = 0;
+    int beatsWhileOpen = -1;
     dialogs.whileCautionOpen = [&] {
-        for (int beat = 0; beat < 10; ++beat) {
-            clock.advance(LayoutTransfer::transferReplyTicks + 1);
-            ticksWhileOpen.append(transfer.Timer());
-        }
+        const int before = beats;
+        QEventLoop question;
+        QTimer::singleShot(50, &question, &QEventLoop::quit);
+        question.exec();
+        beatsWhileOpen = beats - before;
     };
     dialogs.cautionAnswers = {CautionAnswer::Action};
     clock.advance(LayoutTransfer::transferReplyTicks + 1);
-    transfer.Timer();
+    heartbeat.start([&] {
+        ++beats;
+        transfer.Timer();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return beats >= 3; }, 5000));
+    heartbeat.stop();
+    EXPECT_EQ(beatsWhileOpen, 0);
     EXPECT_EQ(dialogs.cautionRequests.size(), 1) << "no second question";
-    EXPECT_EQ(ticksWhileOpen, QList<LayoutTransfer::Tick>(10, LayoutTransfer::Tick::Busy));
-    ASSERT_EQ(sender.sent.size(), 2) << "no message while the question was open";
+    ASSERT_EQ(sender.sent.size(), 2) << "after the question, the restart's first message only";
     EXPECT_EQ(sender.sent.last(), framed("C04A"));
     EXPECT_EQ(transfer.ecount(), 1);
 }

@@ -22,8 +22,8 @@ public:
     QStringList fileAnswers;
     QList<CautionRequest> cautionRequests;
     QList<CautionAnswer> cautionAnswers;
-    // Runs while a caution dialog is open, before it is answered, as the real modal
-    // dialog's own event loop would let the program's timers run.
+    // Runs while a caution dialog is open, before it is answered, where the real modal
+    // dialog runs its own event loop.
     std::function<void()> whileCautionOpen;
     QList<FileDialogRequest> openRequests;
     QList<FileDialogRequest> saveRequests;
