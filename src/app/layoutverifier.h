@@ -48,9 +48,8 @@ public:
     void kverify();
     // A group-D reply while a verify runs.
     void parsevk2(const QByteArray &message);
-    // What the units were read into so far; the layout as they should hold it.
+    // What the units were read into so far.
     const StemTableModel &unitTable() const { return m_actual; }
-    const StemTableModel &expectedTable() const { return m_expected; }
 
 signals:
     void runningChanged(bool running);

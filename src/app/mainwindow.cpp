@@ -280,11 +280,10 @@ void MainWindow::buildMenus()
 
     QMenu *viewMenu = menuBar()->addMenu(u"view"_s);
     viewMenu->setObjectName(u"viewMenu"_s);
-    m_viewCommPort =
-        viewMenu->addAction(u"Comm Port"_s, this, &MainWindow::communicationsRequested);
-    m_viewCommPort->setObjectName(u"viewCommPort"_s);
-    m_viewV2Cmds = viewMenu->addAction(u"V2 Cmds"_s, this, &MainWindow::trafficMonitorRequested);
-    m_viewV2Cmds->setObjectName(u"viewV2Cmds"_s);
+    viewMenu->addAction(u"Comm Port"_s, this, &MainWindow::communicationsRequested)
+        ->setObjectName(u"viewCommPort"_s);
+    viewMenu->addAction(u"V2 Cmds"_s, this, &MainWindow::trafficMonitorRequested)
+        ->setObjectName(u"viewV2Cmds"_s);
 }
 
 void MainWindow::showUndoState()

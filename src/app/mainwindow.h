@@ -46,7 +46,6 @@ public:
     QCheckBox &vk1x2() { return *m_vk1x2; }
     QCheckBox &cbop2() { return *m_cbop2; }
     QPushButton &kclear() { return *m_kclear; }
-    QPushButton &kclearSelected() { return *m_kclearSelected; }
     QPushButton &kload() { return *m_kload; }
     QPushButton &ksave() { return *m_ksave; }
     QPushButton &kv2view() { return *m_kv2view; }
@@ -61,8 +60,6 @@ public:
     QPushButton &abortButton() { return *m_abort; }
     QProgressBar &pwheel() { return *m_pwheel; }
     ZrKey &kcoms() { return *m_kcoms; }
-    QAction &viewCommPort() { return *m_viewCommPort; }
-    QAction &viewV2Cmds() { return *m_viewV2Cmds; }
     // The track sheet's preview while it is open.
     QPrintPreviewDialog *trackSheetPreview() const { return m_trackSheetPreview; }
     // "Print Track Sheet…": the sheet in a preview, from which it goes to a printer or a
@@ -125,8 +122,6 @@ private:
     QPushButton *m_abort = nullptr;
     QProgressBar *m_pwheel = nullptr;
     ZrKey *m_kcoms = nullptr;
-    QAction *m_viewCommPort = nullptr;
-    QAction *m_viewV2Cmds = nullptr;
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;
     QMenu *m_recentMenu = nullptr;

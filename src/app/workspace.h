@@ -74,7 +74,6 @@ public:
     ConfigStore &config() { return m_config; }
     DialogProvider &dialogs() { return m_platform.dialogs; }
     FaultGuard &faults() { return m_faults; }
-    const QString &documentsFolder() const { return m_platform.documentsFolder; }
     const NetworkEndpoints &endpoints() const { return m_platform.endpoints; }
 
     StemLayout &layout() { return m_layout; }
@@ -89,7 +88,6 @@ public:
     TrafficMonitor &trafficMonitor() { return m_trafficMonitor; }
     ReplyWaits &replyWaits() { return m_replyWaits; }
     DeviceLinks &links() { return m_links; }
-    MessageSender &sender() { return m_router; }
     DeviceProtocol &deviceProtocol() { return m_deviceProtocol; }
     V2Serial &serial() { return m_serial; }
     PortChooser &portChooser() { return m_portChooser; }
@@ -99,7 +97,6 @@ public:
     UnitSetup &unitSetup() { return m_unitSetup; }
     CommandConfirmation &commandConfirmation() { return m_confirmation; }
     LayoutTransfer &transfer() { return m_transfer; }
-    LayoutReadBack &readBack() { return m_readBack; }
     LayoutVerifier &verifier() { return m_verifier; }
 
 signals:

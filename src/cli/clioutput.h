@@ -17,7 +17,6 @@ class CliOutput
 public:
     explicit CliOutput(bool json, std::FILE *out = stdout, std::FILE *err = stderr);
 
-    bool json() const { return m_json; }
     // `text` for people, `object` for programs.
     void result(const QString &text, const QJsonObject &object);
     // `columns` for people, separated by tabs, `object` for programs.

@@ -275,10 +275,6 @@ ZrKey &StemPanel::fmt(int key)
 {
     return checkedAt(m_fmt, key);
 }
-QPushButton &StemPanel::kincdec(int index)
-{
-    return checkedAt(m_kincdec, index);
-}
 QRadioButton &StemPanel::rbport(int index)
 {
     return checkedAt(m_rbport, index);

@@ -38,7 +38,6 @@ public:
     QLineEdit &trkfmt() { return *m_trkfmt; }
     QLineEdit &pfix() { return *m_pfix; }
     QLineEdit &oqty() { return *m_oqty; }
-    QPushButton &kincdec(int index);
     QRadioButton &rbport(int index);
     QPushButton &kadd() { return *m_kadd; }
     QPushButton &kupdate() { return *m_kupdate; }

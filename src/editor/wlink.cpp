@@ -56,6 +56,6 @@ void WLink::showChoice(const QString &title)
         m_plink->setCurrentIndex(m_chooser.selectedEntry());
     }
     m_plink->setAccessibleDescription(u"The stem slot of %1"_s.arg(m_chooser.stemName()));
-    popup(title, 1, m_chooser.column());
+    popup(title);
     m_plink->setFocus();
 }

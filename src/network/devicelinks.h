@@ -65,7 +65,6 @@ public:
     const QUdpSocket &linkSocket() const { return m_link.socket(); }
 
     // Datagram lines are logged only while the communications window shows.
-    bool isWindowShowing() const { return m_windowShowing; }
     void setWindowShowing(bool showing) { m_windowShowing = showing; }
 
     // While a layout transfer runs, nothing may change where its messages go.

@@ -104,10 +104,9 @@ std::optional<QString> DeviceTable::Updselection(int unit, int row)
     if (m_links.selectUnit(unit, selected) == DeviceLinks::Selection::NoLinkPort)
         return std::nullopt;
     m_sunit = source.cell(row, DeviceListModel::UnitName);
-    m_smacaddr = selected.mac;
     m_sdevice = source.cell(row, DeviceListModel::Device);
     return m_sdevice + u": "_s + m_sunit + u", IP Address: "_s + selected.address +
-           u", Mac Address: "_s + m_smacaddr + u", Port: "_s + QString::number(selected.port);
+           u", Mac Address: "_s + selected.mac + u", Port: "_s + QString::number(selected.port);
 }
 
 // A selection or its failure can change both indicators: the units share one socket.

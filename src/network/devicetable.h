@@ -40,12 +40,11 @@ public:
     bool indicatorGreen(int unit) const;
     QString msipaddr(int unit) const { return m_msipaddr.at(std::size_t(unit)); }
 
-    // The last selected row's device, unit name and MAC texts.
+    // The last selected row's device and unit name texts.
     QString sdevice() const { return m_sdevice; }
     QString sunit() const { return m_sunit; }
     // The unit name of the row selected for `unit`; empty while none is.
     QString selectedName(int unit) const { return m_selectedNames.at(std::size_t(unit)); }
-    QString smacaddr() const { return m_smacaddr; }
 
     static QString startText(int unit);
 
@@ -83,5 +82,4 @@ private:
     QString m_sdevice;
     QString m_sunit;
     std::array<QString, unitCount> m_selectedNames;
-    QString m_smacaddr;
 };

@@ -33,15 +33,11 @@ public:
 
     bool serialopen() const { return m_serialopen; }
     QString portname() const { return m_portname; }
-    bool v2flag() const { return m_v2flag; }
     const QSerialPort &port() const { return m_port; }
-    const MessageAssembler &assembler() const { return m_assembler; }
 
     // Writes a whole message, checksum included, to the open port; false when no port
     // is open or the port refused it.
     bool write(const QByteArray &message);
-    // A block of received bytes, as the port delivers it.
-    void newrxdata(QByteArrayView block) { m_assembler.newrxdata(block); }
 
 signals:
     void parseinput(const QByteArray &message);

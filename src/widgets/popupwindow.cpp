@@ -27,14 +27,12 @@ QPoint PopupWindow::popupPosition(QPoint mouse, int width, int screenWidth)
     return {left, mouse.y()};
 }
 
-void PopupWindow::popup(const QString &title, int type, int column)
+void PopupWindow::popup(const QString &title)
 {
     const QScreen *firstScreen = QGuiApplication::primaryScreen();
     const int screenWidth = firstScreen ? firstScreen->geometry().width() : 0;
     move(popupPosition(QCursor::pos(), width(), screenWidth));
     setWindowTitle(title);
-    m_popuptype = type;
-    m_column = column;
     show();
     raise();
     activateWindow();

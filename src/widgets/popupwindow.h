@@ -13,21 +13,14 @@ class PopupWindow : public QWidget
 public:
     explicit PopupWindow(Qt::WindowFlags flags, QWidget *parent = nullptr);
 
-    int popuptype() const { return m_popuptype; }
-    int column() const { return m_column; }
-
     // Return and Enter press `defaultButton`; Escape and the platform's key for closing
     // a window press `escapeButton`, as in a dialog.
     void setKeyButtons(QAbstractButton *defaultButton, QAbstractButton *escapeButton);
 
     // Places the window beside the pointer and shows it.
-    void popup(const QString &title, int type, int column);
+    void popup(const QString &title);
 
     // Left edge and top for a window `width` wide opened at the pointer `mouse`: to the
     // right of the pointer, or to its left when the screen ends too soon.
     static QPoint popupPosition(QPoint mouse, int width, int screenWidth);
-
-private:
-    int m_popuptype = 0;
-    int m_column = 0;
 };

@@ -77,12 +77,6 @@ void ZrKey::setOffColor(const QColor &color)
     update();
 }
 
-void ZrKey::setUnderline(bool underline)
-{
-    m_underline = underline;
-    layoutCaption();
-}
-
 void ZrKey::setheight(int height)
 {
     setFixedHeight(height);
@@ -111,7 +105,6 @@ void ZrKey::layoutCaption()
 {
     m_captionFont = QFont(QString::fromLatin1(textfont));
     m_captionFont.setPointSize(std::max(1, m_textsize));
-    m_captionFont.setUnderline(m_underline);
     const QFontMetrics metrics(m_captionFont);
     // The rounded corners and the ring take a few pixels at each side.
     const int room = std::max(0, width() - 8);
@@ -136,16 +129,6 @@ void ZrKey::Togkey()
 void ZrKey::Togglelit()
 {
     Togkey();
-}
-
-void ZrKey::Setvisible(bool visible)
-{
-    setVisible(visible);
-}
-
-void ZrKey::Setwidth(int width)
-{
-    setFixedWidth(width);
 }
 
 void ZrKey::click()

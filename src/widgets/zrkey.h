@@ -32,7 +32,6 @@ public:
     QColor litcolor() const { return m_litcolor; }
     QColor offcolor() const { return m_offcolor; }
     int textsize() const { return m_textsize; }
-    bool underline() const { return m_underline; }
     int Tag() const { return m_tag; }
     bool kdown() const { return m_kdown; }
 
@@ -43,7 +42,6 @@ public:
     void setcolor(const QString &colorName);
     void setLitColor(const QColor &color);
     void setOffColor(const QColor &color);
-    void setUnderline(bool underline);
     void setheight(int height);
     // The key's own help; a caption too long for the key is shown whole above it.
     void setHelpTag(const QString &helpTag);
@@ -53,8 +51,6 @@ public:
     void settextsize(int size);
     void Togkey();
     void Togglelit();
-    void Setvisible(bool visible);
-    void Setwidth(int width);
 
     // What a mouse click does, for the keyboard and assistive technology.
     void click();
@@ -98,7 +94,6 @@ private:
     QColor m_textLitColor{0x00, 0x00, 0x00};
     QColor m_textOffColor{0xFF, 0xFF, 0xFF};
     int m_textsize = 12;
-    bool m_underline = false;
     int m_tag = -1;
     bool m_kdown = false;
     QColor m_offcolor{0x24, 0x4F, 0x6E};

@@ -36,8 +36,6 @@ public:
     // entry outside 0 to 255.
     void setTrackName(int entry, const QByteArray &name);
     std::array<quint8, bitmapBytes> safeBits() const { return m_safe; }
-    std::array<quint8, bitmapBytes> printMasterBits() const { return m_printMaster; }
-    std::array<quint8, rows> links() const { return m_links; }
     // The last value written at an address of a configuration block, if any.
     std::optional<quint8> configuration(int block, int address) const;
 
