@@ -174,9 +174,10 @@ std::variant<LayoutFiles::Contents, QString> LayoutFiles::readFile(const QString
         return u"it is a folder"_s;
     if (info.exists() && !info.isFile())
         return u"it is not a regular file"_s;
+    const QString tooLarge = u"it is larger than %1 MiB, far more than a layout holds"_s.arg(
+        QString::number(maxFileSize / (1024 * 1024)));
     if (info.size() > maxFileSize)
-        return u"it is larger than %1 MiB, far more than a layout holds"_s.arg(
-            QString::number(maxFileSize / (1024 * 1024)));
+        return tooLarge;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
@@ -188,8 +189,7 @@ std::variant<LayoutFiles::Contents, QString> LayoutFiles::readFile(const QString
     if (file.error() != QFileDevice::NoError)
         return file.errorString();
     if (bytes.size() > maxFileSize)
-        return u"it is larger than %1 MiB, far more than a layout holds"_s.arg(
-            QString::number(maxFileSize / (1024 * 1024)));
+        return tooLarge;
 
     Contents contents;
     const QString text = QString::fromUtf8(bytes);
