@@ -6,7 +6,6 @@
 #include "network/devicelinks.h"
 #include "network/devicetable.h"
 #include "platform/faultguard.h"
-#include "protocol/replywaits.h"
 #include "tests/support/fixednetworkinterfacelist.h"
 #include "tests/support/loopbackendpoints.h"
 #include "tests/support/silentdialogs.h"
@@ -28,8 +27,7 @@ double discoverUnits(int units)
     FaultGuard faults(dialogs);
     FixedNetworkInterfaceList interfaces;
     TrafficMonitor monitor;
-    ReplyWaits waits;
-    DeviceLinks links(monitor, waits, dialogs, faults, loopbackEndpoints(), interfaces);
+    DeviceLinks links(monitor, dialogs, faults, loopbackEndpoints(), interfaces);
     DeviceTable table(links);
     std::array<ZrListBox, DeviceTable::unitCount> views;
     for (int unit = 0; unit < DeviceTable::unitCount; ++unit) {

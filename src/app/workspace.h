@@ -20,7 +20,6 @@
 #include "protocol/deviceprotocol.h"
 #include "protocol/layoutreadback.h"
 #include "protocol/layouttransfer.h"
-#include "protocol/replywaits.h"
 #include "serial/portchooser.h"
 #include "serial/v2serial.h"
 
@@ -86,7 +85,7 @@ public:
     LayoutDocument &document() { return m_document; }
 
     TrafficMonitor &trafficMonitor() { return m_trafficMonitor; }
-    ReplyWaits &replyWaits() { return m_replyWaits; }
+    const ReplyWaits &replyWaits() const { return m_router.replyWaits(); }
     DeviceLinks &links() { return m_links; }
     DeviceProtocol &deviceProtocol() { return m_deviceProtocol; }
     V2Serial &serial() { return m_serial; }
@@ -118,12 +117,11 @@ private:
     LayoutDocument m_document{m_layout, m_layoutFiles,      m_editor,
                               m_config, m_platform.dialogs, m_platform.documentsFolder};
     TrafficMonitor m_trafficMonitor;
-    ReplyWaits m_replyWaits;
     V2Serial m_serial{m_platform.serialPorts, m_config, m_platform.dialogs, m_faults};
     PortChooser m_portChooser{m_platform.serialPorts, m_config, m_serial};
-    DeviceLinks m_links{m_trafficMonitor, m_replyWaits,         m_platform.dialogs,
-                        m_faults,         m_platform.endpoints, m_platform.networkInterfaces};
-    MessageRouter m_router{m_serial, m_links, m_trafficMonitor, m_replyWaits};
+    DeviceLinks m_links{m_trafficMonitor, m_platform.dialogs, m_faults, m_platform.endpoints,
+                        m_platform.networkInterfaces};
+    MessageRouter m_router{m_serial, m_links, m_trafficMonitor};
     DeviceProtocol m_deviceProtocol{m_trafficMonitor, m_router};
     CommsWatch m_commsWatch{m_router};
     DeviceTable m_deviceTable{m_links};
@@ -131,7 +129,7 @@ private:
     CommandConfirmation m_confirmation{m_platform.clock, m_platform.dialogs};
     UnitSetup m_unitSetup{m_links,  m_deviceTable,      m_deviceProtocol,
                           m_router, m_platform.dialogs, m_confirmation};
-    LayoutTransfer m_transfer{m_layout,         m_router,         m_deviceProtocol,  m_replyWaits,
+    LayoutTransfer m_transfer{m_layout,         m_router,         m_deviceProtocol,
                               m_trafficMonitor, m_platform.clock, m_platform.dialogs};
     LayoutReadBack m_readBack{m_layout.table()};
     LayoutVerifier m_verifier{m_layout, m_transfer, m_links,           m_deviceTable,

@@ -8,7 +8,6 @@
 #include "platform/dialogprovider.h"
 #include "platform/faultguard.h"
 #include "protocol/messagesender.h"
-#include "protocol/replywaits.h"
 
 #include <stdexcept>
 
@@ -30,11 +29,11 @@ void checkUnit(int unit)
 
 } // namespace
 
-DeviceLinks::DeviceLinks(TrafficMonitor &monitor, ReplyWaits &waits, DialogProvider &dialogs,
-                         FaultGuard &faults, const NetworkEndpoints &endpoints,
-                         const NetworkInterfaceList &interfaces, QObject *parent)
-    : QObject(parent), m_monitor(monitor), m_waits(waits), m_dialogs(dialogs),
-      m_endpoints(endpoints), m_interfaces(interfaces)
+DeviceLinks::DeviceLinks(TrafficMonitor &monitor, DialogProvider &dialogs, FaultGuard &faults,
+                         const NetworkEndpoints &endpoints, const NetworkInterfaceList &interfaces,
+                         QObject *parent)
+    : QObject(parent), m_monitor(monitor), m_dialogs(dialogs), m_endpoints(endpoints),
+      m_interfaces(interfaces)
 {
     connect(&m_management, &UdpTransport::datagramArrived, this,
             faults.guard(this, &DeviceLinks::managementArrived));
@@ -171,17 +170,17 @@ bool DeviceLinks::macwrite(const QByteArray &command, int unit)
     return true;
 }
 
-bool DeviceLinks::sendToUnits(const QByteArray &message)
+DeviceLinks::Delivery DeviceLinks::sendToUnits(const QByteArray &message)
 {
+    Delivery delivery;
     if (!m_state.fv2udp)
-        return false;
+        return delivery;
     const QByteArray data = linkdatagram::wrap(message);
     const auto port = quint16(m_state.V2_port);
     if (message.size() > maxDeviceMessage)
         m_dialogs.showMessage(QString::fromLatin1(oversizeMessage));
     if (!m_link.isBound())
-        return false;
-    bool reached = false;
+        return delivery;
     bool failed = false;
     // The slave first, so that the master, which paces the pair, hears it last.
     for (const int unit : {1, 0}) {
@@ -192,16 +191,13 @@ bool DeviceLinks::sendToUnits(const QByteArray &message)
             failed = true;
             continue;
         }
-        reached = true;
-        if (unit == 0)
-            m_waits.setWaitack(ReplyWaits::armed);
-        else
-            m_waits.setWaitack2(ReplyWaits::armed);
+        delivery.reached[std::size_t(unit)] = true;
         if (m_windowShowing)
             udpdisplay(data, address, port, unit == 0 ? u"UDP_rs422 M Tx"_s : u"UDP_rs422 S Tx"_s);
     }
     // A pair that missed a message half holds a layout neither unit was given whole.
-    return reached && !failed;
+    delivery.whole = !failed && (delivery.reached[0] || delivery.reached[1]);
+    return delivery;
 }
 
 bool DeviceLinks::v2udp_connect(int unit)
@@ -301,14 +297,13 @@ void DeviceLinks::udp2parse(const QByteArray &datagram, const QHostAddress &sour
     if (!m_soleUnit || (*m_soleUnit == 0 ? fromMaster : fromSlave))
         emit messageArrived(*message);
     if (fromMaster)
-        m_waits.setWaitack(0);
+        emit unitAnswered(0);
     else if (fromSlave)
-        m_waits.setWaitack2(0);
+        emit unitAnswered(1);
 }
 
 void DeviceLinks::serialMessage(const QByteArray &message)
 {
-    m_waits.setWaitack(0);
     emit messageArrived(message);
 }
 

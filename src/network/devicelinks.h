@@ -11,13 +11,12 @@
 
 class DialogProvider;
 class FaultGuard;
-class ReplyWaits;
 class TrafficMonitor;
 
 // The units over the network: the management socket, which broadcasts discovery and
 // addressed commands and hears the replies, and the link socket, which carries "V2" and
 // one device message to and from each selected unit. It owns which units are selected,
-// the waits their sends arm, the reply watch and the communications log.
+// the reply watch and the communications log.
 class DeviceLinks final : public QObject
 {
     Q_OBJECT
@@ -33,6 +32,12 @@ public:
         int port = 0;
     };
     enum class Selection { Connected, BindFailed, NoLinkPort };
+    // The selected units a device message reached, and whether that was every one.
+    struct Delivery
+    {
+        std::array<bool, LinkState::unitCount> reached{};
+        bool whole = false;
+    };
 
     static constexpr int hopLimit = UdpTransport::hopLimit;
     // Above these lengths a datagram draws a warning, and is sent all the same.
@@ -54,9 +59,9 @@ public:
     // The leading blank on purpose: the message stays word for word.
     static constexpr auto oversizeMessage = " UDP Datagram to Log";
 
-    DeviceLinks(TrafficMonitor &monitor, ReplyWaits &waits, DialogProvider &dialogs,
-                FaultGuard &faults, const NetworkEndpoints &endpoints,
-                const NetworkInterfaceList &interfaces, QObject *parent = nullptr);
+    DeviceLinks(TrafficMonitor &monitor, DialogProvider &dialogs, FaultGuard &faults,
+                const NetworkEndpoints &endpoints, const NetworkInterfaceList &interfaces,
+                QObject *parent = nullptr);
 
     const LinkState &linkState() const { return m_state; }
     CommsLogModel &log() { return m_log; }
@@ -117,8 +122,8 @@ public:
     // the broadcast did not leave the computer.
     bool macwrite(const QByteArray &command, int unit);
     // A device message, checksum included, as a link datagram to the selected slave and
-    // then the selected master; whether it reached every selected unit.
-    bool sendToUnits(const QByteArray &message);
+    // then the selected master.
+    Delivery sendToUnits(const QByteArray &message);
 
     // One tick of the reply watch.
     void replyWatchTick();
@@ -131,6 +136,8 @@ public:
 signals:
     // A device message from a unit, over either link: at most 20 bytes.
     void messageArrived(const QByteArray &message);
+    // Selected unit 0 (master) or 1 (slave) answered over the network.
+    void unitAnswered(int unit);
     // A datagram heard on the management socket.
     void managementDatagramArrived(const QByteArray &datagram, const QString &source);
     void transferRunningChanged(bool running);
@@ -148,7 +155,6 @@ private:
     static QString unitName(int unit);
 
     TrafficMonitor &m_monitor;
-    ReplyWaits &m_waits;
     DialogProvider &m_dialogs;
     NetworkEndpoints m_endpoints;
     const NetworkInterfaceList &m_interfaces;

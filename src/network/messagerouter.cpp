@@ -2,15 +2,17 @@
 
 #include "monitor/trafficmonitor.h"
 #include "network/devicelinks.h"
-#include "protocol/replywaits.h"
 #include "serial/v2serial.h"
 
 #include <QStringList>
 
 MessageRouter::MessageRouter(V2Serial &serial, DeviceLinks &links, TrafficMonitor &monitor,
-                             ReplyWaits &waits)
-    : m_serial(serial), m_links(links), m_monitor(monitor), m_waits(waits)
+                             QObject *parent)
+    : QObject(parent), m_serial(serial), m_links(links), m_monitor(monitor)
 {
+    // The serial line has one unit, which answers for unit 0.
+    connect(&serial, &V2Serial::parseinput, this, [this] { m_waits.answered(0); });
+    connect(&links, &DeviceLinks::unitAnswered, this, [this](int unit) { m_waits.answered(unit); });
 }
 
 bool MessageRouter::hasRoute() const
@@ -41,8 +43,13 @@ bool MessageRouter::v2write(const QByteArray &message)
     if (m_serial.serialopen()) {
         if (!m_serial.write(message))
             return false;
-        m_waits.setWaitack(ReplyWaits::armed);
+        m_waits.arm(0);
         return true;
     }
-    return m_links.sendToUnits(message);
+    const DeviceLinks::Delivery delivery = m_links.sendToUnits(message);
+    for (int unit = 0; unit < LinkState::unitCount; ++unit) {
+        if (delivery.reached.at(std::size_t(unit)))
+            m_waits.arm(unit);
+    }
+    return delivery.whole;
 }

@@ -9,7 +9,6 @@
 #include "protocol/layoutencoder.h"
 #include "protocol/messagecodes.h"
 #include "protocol/messagesender.h"
-#include "protocol/replywaits.h"
 #include "protocol/v2sr.h"
 
 using namespace Qt::StringLiterals;
@@ -35,10 +34,10 @@ QByteArray bytes(std::initializer_list<quint8> values)
 } // namespace
 
 LayoutTransfer::LayoutTransfer(StemLayout &layout, MessageSender &sender, DeviceProtocol &protocol,
-                               ReplyWaits &waits, TrafficMonitor &monitor, TickClock &clock,
-                               DialogProvider &dialogs, QObject *parent)
-    : QObject(parent), m_layout(layout), m_sender(sender), m_protocol(protocol), m_waits(waits),
-      m_monitor(monitor), m_clock(clock), m_dialogs(dialogs), m_ticks1(clock.ticks())
+                               TrafficMonitor &monitor, TickClock &clock, DialogProvider &dialogs,
+                               QObject *parent)
+    : QObject(parent), m_layout(layout), m_sender(sender), m_protocol(protocol), m_monitor(monitor),
+      m_clock(clock), m_dialogs(dialogs), m_ticks1(clock.ticks())
 {
 }
 
@@ -50,11 +49,11 @@ LayoutTransfer::Tick LayoutTransfer::Timer()
     const qint64 elapsed = m_clock.ticks() - m_ticks1;
     if (m_routeLost && running()) {
         timeout();
-    } else if (m_waits.replyAwaited()) {
+    } else if (m_sender.replyAwaited()) {
         if (!running()) {
             if (elapsed <= idleReplyTicks)
                 return Tick::Busy;
-            m_waits.clear();
+            m_sender.forgetReplies();
             m_ticks1 = m_clock.ticks();
             m_monitor.incnoack();
         } else {
@@ -152,7 +151,7 @@ void LayoutTransfer::abort()
 {
     const bool wasRunning = running();
     setState(State::Idle);
-    m_waits.clear();
+    m_sender.forgetReplies();
     if (wasRunning)
         finish(false);
 }
@@ -167,7 +166,7 @@ void LayoutTransfer::portLost(const QString &why)
 
 void LayoutTransfer::timeout()
 {
-    m_waits.clear();
+    m_sender.forgetReplies();
     m_ticks1 = m_clock.ticks();
     m_routeLost = false;
     setEcount(m_ecount + 1);

@@ -7,7 +7,6 @@
 class DeviceProtocol;
 class DialogProvider;
 class MessageSender;
-class ReplyWaits;
 class StemLayout;
 class TickClock;
 class TrafficMonitor;
@@ -70,8 +69,8 @@ public:
         "Check that this computer is on the Same Subnet as the VK-1/2/3's ";
 
     LayoutTransfer(StemLayout &layout, MessageSender &sender, DeviceProtocol &protocol,
-                   ReplyWaits &waits, TrafficMonitor &monitor, TickClock &clock,
-                   DialogProvider &dialogs, QObject *parent = nullptr);
+                   TrafficMonitor &monitor, TickClock &clock, DialogProvider &dialogs,
+                   QObject *parent = nullptr);
 
     State state() const { return m_state; }
     Purpose purpose() const { return m_purpose; }
@@ -131,7 +130,6 @@ private:
     StemLayout &m_layout;
     MessageSender &m_sender;
     DeviceProtocol &m_protocol;
-    ReplyWaits &m_waits;
     TrafficMonitor &m_monitor;
     TickClock &m_clock;
     DialogProvider &m_dialogs;

@@ -19,4 +19,8 @@ public:
     virtual bool hasRoute() const = 0;
     // Where a message sent now would go, in words for the user; empty when nowhere.
     virtual QString routeName() const { return {}; }
+    // Whether a unit that was sent a message has not answered it yet.
+    virtual bool replyAwaited() const = 0;
+    // Stops waiting for the answers to what was sent: one that comes late is no reply.
+    virtual void forgetReplies() = 0;
 };

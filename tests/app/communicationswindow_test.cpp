@@ -265,7 +265,7 @@ TEST(CommunicationsWindow, DiscoverSelectsBothUnitsAndTestReachesThem)
 
     QTest::mouseClick(&window.kv2view(), Qt::LeftButton);
     QTest::mouseClick(&window.testButton(), Qt::LeftButton);
-    ReplyWaits &waits = world.workspace().replyWaits();
+    const ReplyWaits &waits = world.workspace().replyWaits();
     EXPECT_EQ(waits.waitack(), ReplyWaits::armed);
     EXPECT_EQ(waits.waitack2(), ReplyWaits::armed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.replyAwaited(); }));

@@ -87,7 +87,7 @@ TEST(TransferControls, TheWheelTurnsWhileAWriteRunsAndStopsAfterIt)
     const int besideBefore = window.vk1x2().x();
     // Every message is answered at once.
     const auto answeredBeat = [&world] {
-        world.workspace().replyWaits().clear();
+        world.answerForSilentUnit();
         world.heartbeat.beat();
     };
     for (int beat = 0; beat < 3; ++beat)
@@ -187,7 +187,7 @@ TEST(TransferControls, VerifyTurnsTheWheelAndItsResultOffersAWriteAgain)
     EXPECT_FALSE(window.kverify().isEnabled());
     // The unit answers every request with nothing it holds.
     for (int beat = 0; beat < 400 && world.workspace().transfer().running(); ++beat) {
-        world.workspace().replyWaits().clear();
+        world.answerForSilentUnit();
         world.heartbeat.beat();
         if (beat == 3) {
             EXPECT_TRUE(window.pwheel().isVisible());

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,23 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         for (const QString &line : lines)
             file.write(line.toUtf8() + '\n');
+    }
+
+    // Selects silent units on loopback, the master and then as many more as given, and
+    // sends them the connection test, so that a reply from each is awaited.
+    void awaitSilentUnits(int units)
+    {
+        const quint16 port = freeUdpPort();
+        for (int unit = 0; unit < units; ++unit) {
+            const DeviceLinks::Unit silent{u"127.0.0.%1"_s.arg(unit + 2), u"0050C2B4A00F"_s, port};
+            ASSERT_EQ(workspace.links().selectUnit(unit, silent),
+                      DeviceLinks::Selection::Connected);
+        }
+        dialogs.messages.clear();
+        workspace.sendConnectionTest();
+        ASSERT_TRUE(dialogs.messages.isEmpty()) << qPrintable(dialogs.messages.join(u'|'));
+        ASSERT_EQ(workspace.replyWaits().waitack(), ReplyWaits::armed);
+        ASSERT_EQ(workspace.replyWaits().waitack2(), units > 1 ? ReplyWaits::armed : 0);
     }
 
     QTemporaryDir folder;
@@ -105,12 +123,11 @@ TEST_F(WorkspaceTest, AReplyMissingForMoreThanASecondIsCountedOnce)
 {
     workspace.open();
     workspace.startHeartbeat();
-    ReplyWaits &waits = workspace.replyWaits();
+    const ReplyWaits &waits = workspace.replyWaits();
     TrafficMonitor &monitor = workspace.trafficMonitor();
     heartbeat.beat();
 
-    waits.setWaitack(ReplyWaits::armed);
-    waits.setWaitack2(ReplyWaits::armed);
+    awaitSilentUnits(2);
     clock.advance(LayoutTransfer::idleReplyTicks);
     heartbeat.beat(3);
     EXPECT_EQ(monitor.noAckCount(), 0) << "60 ticks are still within the wait";
@@ -130,10 +147,14 @@ TEST_F(WorkspaceTest, AnAnsweredReplyIsNotCounted)
 {
     workspace.open();
     workspace.startHeartbeat();
-    workspace.replyWaits().setWaitack(ReplyWaits::armed);
+    awaitSilentUnits(1);
     clock.advance(30);
     heartbeat.beat();
-    workspace.replyWaits().setWaitack(0);
+    // The master's acknowledgement of the test.
+    workspace.links().udp2parse("V2" + QByteArray::fromHex("D14A011C") + QByteArray(16, '\0'),
+                                QHostAddress(u"127.0.0.2"_s),
+                                quint16(workspace.links().linkState().V2_port));
+    EXPECT_FALSE(workspace.replyWaits().replyAwaited());
     clock.advance(100);
     heartbeat.beat();
     EXPECT_EQ(workspace.trafficMonitor().noAckCount(), 0);
@@ -146,7 +167,7 @@ TEST_F(WorkspaceTest, AnErrorInABeatEndsOnlyThatBeat)
     // An out-of-range error raised while the heartbeat runs is reported like any other.
     QObject::connect(&workspace.trafficMonitor(), &TrafficMonitor::noAckCountChanged,
                      [] { throw std::out_of_range("beat"); });
-    workspace.replyWaits().setWaitack(ReplyWaits::armed);
+    awaitSilentUnits(1);
     clock.advance(61);
     EXPECT_NO_THROW(heartbeat.beat());
     EXPECT_EQ(dialogs.messages.count(u"An OutOfBounds Exception error has occurred!"_s), 1);

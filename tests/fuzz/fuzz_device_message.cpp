@@ -29,6 +29,8 @@ public:
         return true;
     }
     bool hasRoute() const override { return true; }
+    bool replyAwaited() const override { return false; }
+    void forgetReplies() override {}
     QList<QByteArray> sent;
 };
 

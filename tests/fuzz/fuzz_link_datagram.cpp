@@ -6,7 +6,6 @@
 #include "network/linkdatagram.h"
 #include "platform/faultguard.h"
 #include "platform/networkinterfacelist.h"
-#include "protocol/replywaits.h"
 #include "tests/fuzz/fuzzcheck.h"
 #include "tests/support/silentdialogs.h"
 
@@ -31,9 +30,9 @@ struct ReceivingSide
     FaultGuard faults{dialogs};
     NoNetworkInterfaces interfaces;
     TrafficMonitor monitor;
-    ReplyWaits waits;
-    DeviceLinks links{monitor, waits, dialogs, faults, NetworkEndpoints{}, interfaces};
+    DeviceLinks links{monitor, dialogs, faults, NetworkEndpoints{}, interfaces};
     QList<QByteArray> arrived;
+    QList<int> answered;
 
     ReceivingSide()
     {
@@ -43,6 +42,8 @@ struct ReceivingSide
         links.setWindowShowing(true);
         QObject::connect(&links, &DeviceLinks::messageArrived,
                          [this](const QByteArray &message) { arrived.append(message); });
+        QObject::connect(&links, &DeviceLinks::unitAnswered,
+                         [this](int unit) { answered.append(unit); });
     }
 };
 
@@ -91,17 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     ReceivingSide &receiver = *side;
     receiver.arrived.clear();
-    receiver.waits.setWaitack(ReplyWaits::armed);
-    receiver.waits.setWaitack2(ReplyWaits::armed);
+    receiver.answered.clear();
     receiver.links.log().clear();
     receiver.links.udp2parse(datagram.toByteArray(), senders[senderIndex], 10006);
 
     FUZZ_CHECK(receiver.arrived.size() == (message ? 1 : 0));
     if (message)
         FUZZ_CHECK(receiver.arrived.first() == *message);
-    // Only a prefixed answer from a selected unit ends that unit's wait.
-    FUZZ_CHECK((receiver.waits.waitack() == 0) == (message && senderIndex == 0));
-    FUZZ_CHECK((receiver.waits.waitack2() == 0) == (message && senderIndex == 1));
+    // Only a prefixed datagram from a selected unit is that unit's answer.
+    if (message && senderIndex < 2)
+        FUZZ_CHECK(receiver.answered == QList<int>{int(senderIndex)});
+    else
+        FUZZ_CHECK(receiver.answered.isEmpty());
     const QStringList lines = receiver.links.log().lines();
     FUZZ_CHECK(lines.size() == 1);
     const QString expectedStart = senderIndex == 0   ? QStringLiteral("UDP_rs422 Rx-M : 2716 ")

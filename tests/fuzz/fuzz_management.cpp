@@ -11,7 +11,6 @@
 #include "network/devicetable.h"
 #include "platform/faultguard.h"
 #include "platform/networkinterfacelist.h"
-#include "protocol/replywaits.h"
 #include "tests/fuzz/fuzzcheck.h"
 #include "tests/support/silentdialogs.h"
 
@@ -69,11 +68,7 @@ struct ManagementSide
     FaultGuard faults{dialogs};
     NoNetworkInterfaces interfaces;
     TrafficMonitor monitor;
-    ReplyWaits waits;
-    DeviceLinks links{monitor,
-                      waits,
-                      dialogs,
-                      faults,
+    DeviceLinks links{monitor, dialogs, faults,
                       NetworkEndpoints{QHostAddress(QHostAddress::LocalHost), 10004, replyPort},
                       interfaces};
     // A small cap: a crowd past it stays quick.

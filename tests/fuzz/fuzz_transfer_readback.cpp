@@ -9,7 +9,6 @@
 #include "protocol/layoutreadback.h"
 #include "protocol/layouttransfer.h"
 #include "protocol/messagesender.h"
-#include "protocol/replywaits.h"
 #include "settings/configstore.h"
 #include "tests/fuzz/fuzzcheck.h"
 #include "tests/support/silentdialogs.h"
@@ -43,7 +42,6 @@ public:
 class CheckingSender final : public MessageSender
 {
 public:
-    explicit CheckingSender(ReplyWaits &waits) : m_waits(waits) {}
     bool v2write(const QByteArray &message) override
     {
         FUZZ_CHECK(message.size() >= 3);
@@ -54,16 +52,16 @@ public:
         const int count = quint8(message.at(0)) & 0x0F;
         if (quint8(message.at(1)) != trackNameCommand)
             FUZZ_CHECK(message.size() == count + 3);
-        m_waits.setWaitack(ReplyWaits::armed);
+        awaited = true;
         ++sent;
         return true;
     }
     bool hasRoute() const override { return true; }
+    bool replyAwaited() const override { return awaited; }
+    void forgetReplies() override { awaited = false; }
 
     int sent = 0;
-
-private:
-    ReplyWaits &m_waits;
+    bool awaited = false;
 };
 
 int applicationArgc = 1;
@@ -88,13 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &row : layout)
         stems.table().Rowadd(row);
     stems.setCbop2(input.ConsumeBool());
-    ReplyWaits waits;
-    CheckingSender sender(waits);
+    CheckingSender sender;
     TrafficMonitor monitor;
     DeviceProtocol protocol(monitor, sender);
     StillClock clock;
     SilentDialogs dialogs;
-    LayoutTransfer transfer(stems, sender, protocol, waits, monitor, clock, dialogs);
+    LayoutTransfer transfer(stems, sender, protocol, monitor, clock, dialogs);
     LayoutReadBack readBack(stems.table());
 
     transfer.kwrite(false);
@@ -103,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Some beats, each answered, then a reply that rewrites part of the table.
         const int beats = input.ConsumeIntegralInRange(0, 8);
         for (int beat = 0; beat < beats; ++beat) {
-            waits.clear();
+            sender.forgetReplies();
             transfer.Timer();
         }
         const std::string reply = input.ConsumeRandomLengthString(24);
@@ -111,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(stems.table().rowCount() <= std::max(layoutRows, LayoutReadBack::maxRows));
     }
     for (int beat = 0; beat < beatsToFinish && transfer.running(); ++beat) {
-        waits.clear();
+        sender.forgetReplies();
         transfer.Timer();
     }
     FUZZ_CHECK(!transfer.running());

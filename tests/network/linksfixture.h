@@ -7,7 +7,6 @@
 #include "network/interfacemenu.h"
 #include "network/messagerouter.h"
 #include "platform/faultguard.h"
-#include "protocol/replywaits.h"
 #include "serial/v2serial.h"
 #include "settings/configstore.h"
 #include "tests/support/fixednetworkinterfacelist.h"
@@ -52,10 +51,10 @@ protected:
     FixedNetworkInterfaceList interfaces;
     NetworkEndpoints endpoints = loopbackEndpoints();
     TrafficMonitor monitor;
-    ReplyWaits waits;
     V2Serial serial{serialPorts, config, dialogs, faults};
-    DeviceLinks links{monitor, waits, dialogs, faults, endpoints, interfaces};
-    MessageRouter router{serial, links, monitor, waits};
+    DeviceLinks links{monitor, dialogs, faults, endpoints, interfaces};
+    MessageRouter router{serial, links, monitor};
+    const ReplyWaits &waits = router.replyWaits();
     CommsWatch watch{router};
     DeviceTable table{links};
     InterfaceMenu menu{interfaces, links};

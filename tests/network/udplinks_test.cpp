@@ -295,8 +295,13 @@ TEST_F(UdpLinksTest, OnlyASelectedUnitsOwnAnswerEndsItsWait)
     host.reset();
     master.reset();
     slave.reset();
-    waits.setWaitack(ReplyWaits::armed);
-    waits.setWaitack2(ReplyWaits::armed);
+    router.v2write(connectionTest);
+    ASSERT_EQ(waits.waitack(), ReplyWaits::armed);
+    ASSERT_EQ(waits.waitack2(), ReplyWaits::armed);
+    // With the units gone, the link socket hears the two messages itself, from the
+    // computer's own address: no answer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.size() == 2; }));
+    arrived.clear();
 
     sendLinkDatagram(strangerAddress, "V2" + acknowledgement);
     ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.size() == 1; }));
@@ -526,8 +531,7 @@ TEST_F(ManagementSocketTest, AMacAddressThatIsNotSixBytesSendsNoCommand)
 TEST_F(ManagementSocketTest, ASecondCopyOfTheProgramHearsPortInUse)
 {
     TrafficMonitor otherMonitor;
-    ReplyWaits otherWaits;
-    DeviceLinks second{otherMonitor, otherWaits, dialogs, faults, endpoints, interfaces};
+    DeviceLinks second{otherMonitor, dialogs, faults, endpoints, interfaces};
     second.openManagement();
     QCoreApplication::processEvents();
     EXPECT_EQ(second.managementSocket().state(), QAbstractSocket::UnconnectedState);

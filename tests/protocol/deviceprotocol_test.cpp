@@ -30,6 +30,8 @@ public:
         return true;
     }
     bool hasRoute() const override { return true; }
+    bool replyAwaited() const override { return false; }
+    void forgetReplies() override {}
 
     int lights = 0;
     int acks = 0;

@@ -4,7 +4,6 @@
 #include "protocol/deviceprotocol.h"
 #include "protocol/layouttransfer.h"
 #include "protocol/messagesender.h"
-#include "protocol/replywaits.h"
 #include "protocol/v2sr.h"
 #include "protocol/writtenlayout.h"
 #include "settings/configstore.h"
@@ -23,29 +22,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Sends as the real path does as far as the transfer can tell: every message arms the
-// master's wait.
+// Sends as the real path does as far as the transfer can tell: every message waits for
+// the unit's answer, which the test gives with answer().
 class RecordingSender final : public MessageSender
 {
 public:
-    explicit RecordingSender(ReplyWaits &waits) : m_waits(waits) {}
     bool v2write(const QByteArray &message) override
     {
         if (!route)
             return false;
         sent.append(message);
-        m_waits.setWaitack(ReplyWaits::armed);
+        m_awaited = true;
         return true;
     }
     bool hasRoute() const override { return route; }
     QString routeName() const override { return route ? name : QString(); }
+    bool replyAwaited() const override { return m_awaited; }
+    void forgetReplies() override { m_awaited = false; }
+    void answer() { m_awaited = false; }
     QList<QByteArray> sent;
     // Whether a unit can be reached; a test takes it away to lose the route.
     bool route = true;
     QString name = u"the network to the master at 127.0.0.2"_s;
 
 private:
-    ReplyWaits &m_waits;
+    bool m_awaited = false;
 };
 
 QByteArray framed(const char *hex, QByteArrayView text = {})
@@ -87,7 +88,7 @@ protected:
         for (int beat = 0; beat < limit; ++beat) {
             transfer.Timer();
             clock.advance(3);
-            waits.clear();
+            sender.answer();
             if (transfer.state() == LayoutTransfer::State::Idle)
                 break;
         }
@@ -97,13 +98,12 @@ protected:
     QTemporaryDir folder;
     ConfigStore config{folder.path()};
     StemLayout layout{config};
-    ReplyWaits waits;
-    RecordingSender sender{waits};
+    RecordingSender sender;
     TrafficMonitor monitor;
     DeviceProtocol protocol{monitor, sender};
     ManualTickClock clock;
     ScriptedDialogs dialogs;
-    LayoutTransfer transfer{layout, sender, protocol, waits, monitor, clock, dialogs};
+    LayoutTransfer transfer{layout, sender, protocol, monitor, clock, dialogs};
 };
 
 // What a write of one 12-track stem on O/P#1 sends, up to the stem-name lists.
@@ -233,11 +233,11 @@ TEST_F(LayoutTransferTest, ARowWithoutTracksSendsNothingOnItsTick)
     ASSERT_TRUE(transfer.running()) << dialogs.messages.join(u'\n').toStdString();
     for (int beat = 0; beat < 3; ++beat) {
         transfer.Timer();
-        waits.clear();
+        sender.answer();
     }
     const qsizetype before = sender.sent.size();
     transfer.Timer();
-    waits.clear();
+    sender.answer();
     EXPECT_EQ(sender.sent.last(), framed("C943 00 0102000000000000"));
     transfer.Timer();
     EXPECT_EQ(sender.sent.size(), before + 1) << "the row without tracks sends nothing";
@@ -251,14 +251,14 @@ TEST_F(LayoutTransferTest, WriteDuringATransferStartsOverWithoutClearingTheWaits
     transfer.kwrite(false);
     for (int beat = 0; beat < 5; ++beat) {
         transfer.Timer();
-        waits.clear();
+        sender.answer();
     }
     transfer.Timer();
-    ASSERT_TRUE(waits.replyAwaited());
+    ASSERT_TRUE(sender.replyAwaited());
     transfer.kwrite(false);
     EXPECT_EQ(transfer.state(), LayoutTransfer::State::ConnectionTest);
-    EXPECT_TRUE(waits.replyAwaited());
-    waits.clear();
+    EXPECT_TRUE(sender.replyAwaited());
+    sender.answer();
     transfer.Timer();
     EXPECT_EQ(sender.sent.last(), framed("C04A"));
 }
@@ -268,11 +268,11 @@ TEST_F(LayoutTransferTest, RestartAfterAReadThatTimedOutWritesTheRowsReadSoFar)
     transfer.kread();
     for (int beat = 0; beat < 3; ++beat) {
         transfer.Timer();
-        waits.clear();
+        sender.answer();
     }
     addStem(u"Dx"_s, 2);
     transfer.Timer();
-    ASSERT_TRUE(waits.replyAwaited());
+    ASSERT_TRUE(sender.replyAwaited());
     dialogs.cautionAnswers = {CautionAnswer::Action};
     clock.advance(LayoutTransfer::transferReplyTicks + 1);
     transfer.Timer();
@@ -307,11 +307,11 @@ TEST_F(LayoutTransferTest, EachStepWaitsForTheReplyAndOneMessageGoesOutPerTick)
         transfer.Timer();
     }
     EXPECT_EQ(sender.sent.size(), 1) << "no step while the reply is awaited";
-    waits.clear();
+    sender.answer();
     transfer.Timer();
     ASSERT_EQ(sender.sent.size(), 2);
     EXPECT_EQ(sender.sent.last(), framed("03B1021800"));
-    waits.clear();
+    sender.answer();
     transfer.Timer();
     EXPECT_EQ(sender.sent.size(), 3);
     transfer.Timer();
@@ -401,12 +401,13 @@ TEST_F(LayoutTransferTest, AbortStopsAtOnceAndTheNextTickHidesTheWheel)
     transfer.kwrite(false);
     for (int beat = 0; beat < 3; ++beat) {
         transfer.Timer();
-        waits.clear();
+        sender.answer();
     }
     ASSERT_TRUE(transfer.wheelShown());
-    waits.setWaitack(ReplyWaits::armed);
+    transfer.Timer();
+    ASSERT_TRUE(sender.replyAwaited()) << "a message of the write is out";
     transfer.abort();
-    EXPECT_FALSE(waits.replyAwaited());
+    EXPECT_FALSE(sender.replyAwaited());
     EXPECT_EQ(transfer.Timer(), LayoutTransfer::Tick::Idle);
     EXPECT_FALSE(transfer.wheelShown());
     clock.advance(1000);
@@ -433,7 +434,7 @@ TEST_F(LayoutTransferTest, RowsDeletedDuringTheWriteEndTheRowWalk)
     transfer.kwrite(false);
     for (int beat = 0; beat < 5; ++beat) {
         transfer.Timer();
-        waits.clear();
+        sender.answer();
     }
     ASSERT_EQ(transfer.state(), LayoutTransfer::State::TrackLists);
     layout.table().removeAllRows();
@@ -513,7 +514,7 @@ TEST_F(LayoutTransferTest, ALostRouteEndsTheWriteLikeATimeout)
         transfer.kwrite(false);
         for (int beat = 0; beat < lost.answeredBeats; ++beat) {
             transfer.Timer();
-            waits.clear();
+            sender.answer();
         }
         sender.route = false;
         const qsizetype sent = sender.sent.size();
@@ -534,14 +535,14 @@ TEST_F(LayoutTransferTest, ASerialPortLostMidWriteEndsItWithoutARestartQuestion)
     transfer.kwrite(false);
     for (int beat = 0; beat < 6; ++beat) {
         transfer.Timer();
-        waits.clear();
+        sender.answer();
     }
     transfer.Timer();
-    ASSERT_TRUE(waits.replyAwaited());
+    ASSERT_TRUE(sender.replyAwaited());
     const qsizetype sent = sender.sent.size();
     transfer.portLost(u"The RS-422 port ttyS0 was lost (gone): the transfer has stopped."_s);
     EXPECT_FALSE(transfer.running());
-    EXPECT_FALSE(waits.replyAwaited());
+    EXPECT_FALSE(sender.replyAwaited());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_EQ(dialogs.messages,
@@ -561,7 +562,7 @@ TEST_F(LayoutTransferTest, ARestartGoesOverTheWayTheUserHasNowAndSaysWhich)
     dialogs.cautionAnswers = {CautionAnswer::Action, CautionAnswer::Action};
     transfer.kwrite(false);
     transfer.Timer();
-    ASSERT_TRUE(waits.replyAwaited());
+    ASSERT_TRUE(sender.replyAwaited());
     sender.name = u"the RS-422 port ttyUSB0"_s;
     clock.advance(LayoutTransfer::transferReplyTicks + 1);
     transfer.Timer();
@@ -572,9 +573,9 @@ TEST_F(LayoutTransferTest, ARestartGoesOverTheWayTheUserHasNowAndSaysWhich)
     // A verify set out to read one unit: another way would compare another's layout.
     transfer.abort();
     ASSERT_TRUE(transfer.kverify());
-    for (int beat = 0; beat < 3 && !waits.replyAwaited(); ++beat)
+    for (int beat = 0; beat < 3 && !sender.replyAwaited(); ++beat)
         transfer.Timer();
-    ASSERT_TRUE(waits.replyAwaited());
+    ASSERT_TRUE(sender.replyAwaited());
     sender.name = u"the network to the master at 127.0.0.3"_s;
     clock.advance(LayoutTransfer::transferReplyTicks + 1);
     transfer.Timer();
@@ -592,7 +593,7 @@ TEST_F(LayoutTransferTest, ALostEndMessageStillEndsTheWriteLikeATimeout)
     transfer.kwrite(false);
     for (int beat = 0; beat < 200 && transfer.state() != LayoutTransfer::State::End; ++beat) {
         transfer.Timer();
-        waits.clear();
+        sender.answer();
     }
     ASSERT_EQ(transfer.state(), LayoutTransfer::State::End);
     sender.route = false;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,4 +74,11 @@ bool TestWorld::selectSilentUnit()
                                            .toLatin1(),
                                        u"127.0.0.2"_s);
     return workspace().links().fconnected(0);
+}
+
+void TestWorld::answerForSilentUnit()
+{
+    DeviceLinks &links = workspace().links();
+    links.udp2parse("V2", QHostAddress(links.linkState().address(0)),
+                    quint16(links.linkState().V2_port));
 }

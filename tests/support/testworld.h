@@ -37,6 +37,8 @@ public:
     // Selects a master that never answers, at 127.0.0.2 on a free port: messages have
     // somewhere to go, and no reply comes. True when it is connected.
     bool selectSilentUnit();
+    // The silent unit's empty answer, which ends the wait for its reply as any answer does.
+    void answerForSilentUnit();
 
     QTemporaryDir folder;
     QString settingsFolder;
