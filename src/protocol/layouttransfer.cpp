@@ -218,13 +218,41 @@ QByteArray LayoutTransfer::step()
 
 QByteArray LayoutTransfer::writeStep()
 {
-    const StemTableModel &table = m_layout.table();
-    const LayoutEncoder encoder(table);
+    switch (m_state) {
+    case State::ConnectionTest:
+    case State::ClearSecondPort:
+    case State::Begin:
+        return writeOpening();
+    case State::TrackLists:
+        return writeTrackList();
+    case State::SlotsUnit1:
+    case State::SlotsUnit2:
+        return writeSlots();
+    case State::StemNamesPort1:
+    case State::StemNamesPort2:
+    case State::TrackNamesPort1:
+    case State::TrackNamesPort2:
+        return writeNames();
+    case State::SafeFlags:
+    case State::PrintMasterFlags:
+    case State::Links:
+        return writeFlags();
+    case State::SetSecondPort:
+    case State::End:
+        return writeClosing();
+    default:
+        setState(State::Idle);
+        return {};
+    }
+}
+
+QByteArray LayoutTransfer::writeOpening()
+{
     QByteArray message;
     switch (m_state) {
     case State::ConnectionTest:
         // A restart after a failed read may find the table empty: nothing to write.
-        if (table.rowCount() == 0) {
+        if (m_layout.table().rowCount() == 0) {
             setState(State::Idle);
             break;
         }
@@ -238,7 +266,7 @@ QByteArray LayoutTransfer::writeStep()
         m_commsindex = 0;
         setState(State::Begin);
         break;
-    case State::Begin:
+    default:
         setWheelShown(true);
         m_commsindex = 0;
         m_t.clear();
@@ -246,31 +274,42 @@ QByteArray LayoutTransfer::writeStep()
         message = bytes({noData, layoutStart});
         setState(State::TrackLists);
         break;
-    case State::TrackLists:
-        message = writeTrackList();
-        break;
-    case State::SlotsUnit1:
-    case State::SlotsUnit2: {
-        const bool unit1 = m_state == State::SlotsUnit1;
-        message = bytes({nineDataBytes, unit1 ? unit1Slots : unit2Slots}) +
-                  encoder.buildstempoint(unit1 ? StemTableModel::t_vk1 : StemTableModel::t_vk2,
-                                         m_commsindex);
-        m_commsindex += rowsPerBlock;
-        if (m_commsindex == 16) {
-            m_commsindex = 0;
-            if (unit1) {
-                setState(State::SlotsUnit2);
-            } else {
-                m_trackname = encoder.buildstemarray(StemTableModel::port1());
-                setState(State::StemNamesPort1);
-            }
-        }
-        break;
     }
+    return message;
+}
+
+QByteArray LayoutTransfer::writeSlots()
+{
+    const LayoutEncoder encoder(m_layout.table());
+    const bool unit1 = m_state == State::SlotsUnit1;
+    const QByteArray message =
+        bytes({nineDataBytes, unit1 ? unit1Slots : unit2Slots}) +
+        encoder.buildstempoint(unit1 ? StemTableModel::t_vk1 : StemTableModel::t_vk2, m_commsindex);
+    m_commsindex += rowsPerBlock;
+    if (m_commsindex == 16) {
+        m_commsindex = 0;
+        if (unit1) {
+            setState(State::SlotsUnit2);
+        } else {
+            m_trackname = encoder.buildstemarray(StemTableModel::port1());
+            setState(State::StemNamesPort1);
+        }
+    }
+    return message;
+}
+
+// The stem names of each port in use, then the track names of each; every list is sent
+// name by name, and the next list is built when one is done.
+QByteArray LayoutTransfer::writeNames()
+{
+    const LayoutEncoder encoder(m_layout.table());
+    const bool twoPorts = m_layout.cbop2();
+    QByteArray message;
+    switch (m_state) {
     case State::StemNamesPort1:
         message = stemName(0);
         if (m_commsindex == 0) {
-            if (m_layout.cbop2()) {
+            if (twoPorts) {
                 m_trackname = encoder.buildstemarray(StemTableModel::port2());
                 setState(State::StemNamesPort2);
             } else {
@@ -289,7 +328,7 @@ QByteArray LayoutTransfer::writeStep()
     case State::TrackNamesPort1:
         message = trackName(0);
         if (m_commsindex == 0) {
-            if (m_layout.cbop2()) {
+            if (twoPorts) {
                 m_trackname = encoder.buildtrackarray(StemTableModel::port2());
                 setState(State::TrackNamesPort2);
             } else {
@@ -297,25 +336,20 @@ QByteArray LayoutTransfer::writeStep()
             }
         }
         break;
-    case State::TrackNamesPort2:
+    default:
         message = trackName(LayoutEncoder::port2TrackOffset);
         if (m_commsindex == 0)
             setState(State::SafeFlags);
         break;
-    case State::SafeFlags:
-    case State::PrintMasterFlags: {
-        const bool safe = m_state == State::SafeFlags;
-        message =
-            bytes({nineDataBytes, safe ? safeBits : printMasterBits, quint8(m_commsindex)}) +
-            encoder.ss_pm(safe ? StemTableModel::t_ssafe : StemTableModel::t_pmast, m_commsindex);
-        m_commsindex += rowsPerBlock;
-        if (m_commsindex == LayoutEncoder::bitmapSize) {
-            m_commsindex = 0;
-            setState(safe ? State::PrintMasterFlags : State::Links);
-        }
-        break;
     }
-    case State::Links:
+    return message;
+}
+
+QByteArray LayoutTransfer::writeFlags()
+{
+    const LayoutEncoder encoder(m_layout.table());
+    QByteArray message;
+    if (m_state == State::Links) {
         message = bytes({nineDataBytes, continuationLinks, quint8(m_commsindex)}) +
                   encoder.buildlinks(m_commsindex);
         m_commsindex += rowsPerBlock;
@@ -323,22 +357,30 @@ QByteArray LayoutTransfer::writeStep()
             m_commsindex = 0;
             setState(State::SetSecondPort);
         }
-        break;
-    case State::SetSecondPort:
+        return message;
+    }
+    const bool safe = m_state == State::SafeFlags;
+    message = bytes({nineDataBytes, safe ? safeBits : printMasterBits, quint8(m_commsindex)}) +
+              encoder.ss_pm(safe ? StemTableModel::t_ssafe : StemTableModel::t_pmast, m_commsindex);
+    m_commsindex += rowsPerBlock;
+    if (m_commsindex == LayoutEncoder::bitmapSize) {
+        m_commsindex = 0;
+        setState(safe ? State::PrintMasterFlags : State::Links);
+    }
+    return message;
+}
+
+QByteArray LayoutTransfer::writeClosing()
+{
+    if (m_state == State::SetSecondPort) {
         if (m_layout.cbop2() && !m_protocol.wrteemu(configurationBlock, secondPortAddress, 1))
             m_routeLost = true;
         setState(State::End);
-        break;
-    case State::End:
-        message = bytes({noData, layoutEnd});
-        m_trackname.clear();
-        setState(State::Idle);
-        break;
-    default:
-        setState(State::Idle);
-        break;
+        return {};
     }
-    return message;
+    m_trackname.clear();
+    setState(State::Idle);
+    return bytes({noData, layoutEnd});
 }
 
 QByteArray LayoutTransfer::readStep()

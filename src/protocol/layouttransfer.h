@@ -116,7 +116,13 @@ signals:
 
 private:
     QByteArray step();
+    // The write's step for the present state, one function per group of states.
     QByteArray writeStep();
+    QByteArray writeOpening();
+    QByteArray writeSlots();
+    QByteArray writeNames();
+    QByteArray writeFlags();
+    QByteArray writeClosing();
     QByteArray readStep();
     QByteArray writeTrackList();
     QByteArray stemName(int offset);
