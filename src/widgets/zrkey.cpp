@@ -39,9 +39,10 @@ QSize ZrKey::sizeHint() const
 
 QSize ZrKey::minimumSizeHint() const
 {
-    // A long caption is elided rather than widening its window without end.
+    // A short caption always shows whole; a long name is elided rather than widening its
+    // window without end.
     const QSize hint = sizeHint();
-    return {std::min(hint.width(), 2 * hint.height()), hint.height()};
+    return {std::min(hint.width(), 4 * hint.height()), hint.height()};
 }
 
 void ZrKey::open()
