@@ -438,7 +438,6 @@ QWidget *MainWindow::buildTopGroups()
     QHBoxLayout *units = addGroup(u"VK-1/2/3"_s);
     m_kcoms = new ZrKey(m_workspace.config(), u"kcoms"_s, -1, row);
     m_kcoms->setObjectName(u"kcoms"_s);
-    m_kcoms->setMinimumSize(80, 24);
     units->addWidget(m_kcoms);
     connect(m_kcoms, &ZrKey::open1, this,
             m_faults.guard([this] { m_kcoms->setcaption(u"Connect"_s); }));

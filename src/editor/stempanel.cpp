@@ -169,7 +169,6 @@ void StemPanel::buildFormatGroups(ConfigStore &config, QVBoxLayout *panelLayout)
     auto *keyRow = new QHBoxLayout;
     for (int key = 0; key < TrackFormats::keyCount; ++key) {
         auto *formatKey = new ZrKey(config, u"fmt"_s, key, group);
-        formatKey->setFixedHeight(22);
         formatKey->setMinimumWidth(52);
         formatKey->setLitColor(QColor(0x80, 0xFF, 0x80));
         formatKey->setOffColor(QColor(0x24, 0x4F, 0x6E));

@@ -4,6 +4,7 @@
 #include "platform/faultguard.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -19,7 +20,6 @@ WLink::WLink(StemSlotChooser &chooser, FaultGuard &faults, QWidget *parent)
 {
     setObjectName(u"wlink"_s);
     setWindowTitle(u"Link To"_s);
-    setFixedSize(146, 101);
 
     m_plink->setObjectName(u"plink"_s);
     m_plink->setAccessibleName(u"Stem slot"_s);
@@ -45,6 +45,20 @@ WLink::WLink(StemSlotChooser &chooser, FaultGuard &faults, QWidget *parent)
     connect(kabort, &QPushButton::clicked, &m_chooser,
             m_faults.guard(&m_chooser, &StemSlotChooser::kabort));
     connect(&m_chooser, &StemSlotChooser::closeRequested, this, &QWidget::hide);
+    fitToContent();
+}
+
+void WLink::fitToContent()
+{
+    // Not resizable, but as large as a larger font or scale needs.
+    setFixedSize(designSize.expandedTo(layout()->totalSizeHint()));
+}
+
+void WLink::changeEvent(QEvent *event)
+{
+    PopupWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitToContent();
 }
 
 void WLink::showChoice(const QString &title)
@@ -56,6 +70,8 @@ void WLink::showChoice(const QString &title)
         m_plink->setCurrentIndex(m_chooser.selectedEntry());
     }
     m_plink->setAccessibleDescription(u"The stem slot of %1"_s.arg(m_chooser.stemName()));
+    // The menu's widest entry may have changed.
+    fitToContent();
     popup(title);
     m_plink->setFocus();
 }

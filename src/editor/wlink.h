@@ -20,7 +20,15 @@ public:
     // Refills the menu from the chooser and shows the dialog beside the pointer.
     void showChoice(const QString &title);
 
+    // The dialog's size at the usual font; it grows when its content needs more.
+    static constexpr QSize designSize{146, 101};
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void fitToContent();
+
     StemSlotChooser &m_chooser;
     FaultGuard &m_faults;
     QComboBox *m_plink;

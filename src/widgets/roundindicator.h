@@ -18,6 +18,9 @@ public:
     QColor fillColor() const { return m_fill; }
     void setFillColor(const QColor &color);
 
+    // The border: black, or lighter where black would not stand out from the window.
+    QColor outlineColor() const;
+
     QSize sizeHint() const override { return {diameter, diameter}; }
 
 protected:

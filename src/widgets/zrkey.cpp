@@ -4,6 +4,7 @@
 #include "widgets/zrkeyaccessible.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +19,30 @@ ZrKey::ZrKey(ConfigStore &config, const QString &controlName, int index, QWidget
     setObjectName(controlName + QString::number(index));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Opening takes the caption's size from the height, so the key has its own before.
+    resize(width(), fittingHeight());
+}
+
+int ZrKey::fittingHeight() const
+{
+    const int textPixels = QFontInfo(font()).pixelSize();
+    return std::max(smallestHeight, (textPixels * 7 + 2) / 3);
+}
+
+QSize ZrKey::sizeHint() const
+{
+    const QFontMetrics metrics(m_captionFont);
+    return {std::max(fittingHeight(), metrics.horizontalAdvance(m_caption) + 2 * captionMargin),
+            fittingHeight()};
+}
+
+QSize ZrKey::minimumSizeHint() const
+{
+    // A short caption always shows whole; a long name is elided rather than widening its
+    // window without end.
+    const QSize hint = sizeHint();
+    return {std::min(hint.width(), 4 * hint.height()), hint.height()};
 }
 
 void ZrKey::open()
@@ -25,6 +50,7 @@ void ZrKey::open()
     m_textsize = height() * 3 / 7;
     m_caption = m_config.getstring(m_settingsKey);
     layoutCaption();
+    updateGeometry();
     emit open1();
 }
 
@@ -40,6 +66,7 @@ void ZrKey::assignCaption(const QString &text)
 {
     m_caption = text;
     layoutCaption();
+    updateGeometry();
     QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&nameChanged);
 }
@@ -93,6 +120,7 @@ void ZrKey::settextsize(int size)
 {
     m_textsize = size;
     layoutCaption();
+    updateGeometry();
 }
 
 void ZrKey::setHelpTag(const QString &helpTag)
@@ -104,10 +132,11 @@ void ZrKey::setHelpTag(const QString &helpTag)
 void ZrKey::layoutCaption()
 {
     m_captionFont = QFont(QString::fromLatin1(textfont));
-    m_captionFont.setPointSize(std::max(1, m_textsize));
+    // The size follows the key's height in pixels: in points it would outgrow the key
+    // wherever a point is more than a pixel.
+    m_captionFont.setPixelSize(std::max(1, m_textsize));
     const QFontMetrics metrics(m_captionFont);
-    // The rounded corners and the ring take a few pixels at each side.
-    const int room = std::max(0, width() - 8);
+    const int room = std::max(0, width() - 2 * captionInset);
     m_shownCaption = metrics.elidedText(m_caption, Qt::ElideRight, room);
     m_captionWidth = metrics.horizontalAdvance(m_shownCaption);
     const bool elided = m_shownCaption != m_caption;
@@ -189,6 +218,13 @@ void ZrKey::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutCaption();
+}
+
+void ZrKey::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
 }
 
 void ZrKey::mousePressEvent(QMouseEvent *event)

@@ -16,6 +16,11 @@ class ZrKey final : public QWidget
 public:
     // Font of every key caption; the toolkit falls back where it is missing.
     static constexpr auto textfont = "tahoma";
+    // The rounded corners and the ring take this many pixels at each side of a caption.
+    static constexpr int captionInset = 4;
+    // Room at each side of a caption in a key of its natural width.
+    static constexpr int captionMargin = 8;
+    static constexpr int smallestHeight = 22;
 
     // The caption is kept under `controlName` + `index`; keys outside a group use -1.
     ZrKey(ConfigStore &config, const QString &controlName, int index = -1,
@@ -26,6 +31,12 @@ public:
     void open();
 
     QString settingsKey() const { return m_settingsKey; }
+
+    // The height at which the opening caption (3/7 of it) is as large as the window's
+    // text, so that a larger font makes larger keys.
+    int fittingHeight() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     bool lit() const { return m_lit; }
     QString caption() const { return m_caption; }
@@ -73,6 +84,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

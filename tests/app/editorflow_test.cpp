@@ -218,7 +218,9 @@ TEST_F(EditorFlowTest, TheLinkDialogWorksFromTheKeyboard)
     EXPECT_TRUE(dialog.plink().hasFocus()) << "the dialog takes the focus on its list";
     EXPECT_TRUE(dialog.plink().accessibleDescription().contains(u"Dx"_s));
     EXPECT_EQ(dialog.windowTitle(), u"Vk-1 #1 Stem "_s);
-    EXPECT_EQ(dialog.size(), QSize(146, 101));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "a fixed size";
+    EXPECT_GE(dialog.width(), WLink::designSize.width());
+    EXPECT_GE(dialog.height(), WLink::designSize.height());
 
     QTest::keyClick(&dialog.plink(), Qt::Key_Down);
     QTest::keyClick(&dialog.plink(), Qt::Key_Down);

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -427,6 +428,61 @@ TEST(MainWindow, ViewCommsAndV2CmdsBringUpTheTrafficMonitor)
     findAction(window, u"viewV2Cmds"_s)->trigger();
     EXPECT_TRUE(monitor.isVisible());
     EXPECT_EQ(&world.application.v2view(), &monitor);
+}
+
+// A larger font (or a user's larger text setting) grows the keys and the Link To dialog
+// rather than cutting what they show.
+TEST(MainWindow, AtALargerFontEveryKeyShowsItsWholeCaptionAndLinkToHoldsItsControls)
+{
+    // Later tests get the usual font back even when an assertion ends this one early.
+    const struct FontBack
+    {
+        QFont usual = QApplication::font();
+        ~FontBack() { QApplication::setFont(usual); }
+    } fontBack;
+    const QFont &usual = fontBack.usual;
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        QFont larger = usual;
+        larger.setPointSizeF(usual.pointSizeF() * scale);
+        QApplication::setFont(larger);
+        const std::string what = "font " + std::to_string(larger.pointSizeF()) + " pt";
+        {
+            TestWorld world;
+            MainWindow &window = world.start();
+            Application &application = world.application;
+            application.showCommunications();
+            world.workspace().stemTable().Rowadd(
+                u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s);
+            world.workspace().editor().lbstem_CellClick(0, StemTableModel::t_vk1);
+            WLink &link = application.wlink();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&link)) << what;
+
+            QList<ZrKey *> keys = window.findChildren<ZrKey *>();
+            keys += application.prefw().findChildren<ZrKey *>();
+            ASSERT_GE(keys.size(), 10) << what;
+            for (const ZrKey *key : std::as_const(keys)) {
+                if (!key->isVisibleTo(key->window()))
+                    continue;
+                const std::string name = what + ", " + key->objectName().toStdString();
+                EXPECT_FALSE(key->caption().isEmpty()) << name;
+                EXPECT_EQ(key->shownCaption(), key->caption()) << name;
+                EXPECT_GE(key->height(), key->fittingHeight()) << name;
+            }
+
+            EXPECT_EQ(link.minimumSize(), link.maximumSize()) << what << ": not resizable";
+            EXPECT_GE(link.width(), WLink::designSize.width()) << what;
+            EXPECT_GE(link.height(), WLink::designSize.height()) << what;
+            const QList<QWidget *> controls =
+                link.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_EQ(controls.size(), 3) << what;
+            for (const QWidget *control : controls) {
+                const std::string name = what + ", " + control->objectName().toStdString();
+                EXPECT_TRUE(link.rect().contains(control->geometry())) << name;
+                EXPECT_GE(control->width(), control->sizeHint().width()) << name;
+                EXPECT_GE(control->height(), control->sizeHint().height()) << name;
+            }
+        }
+    }
 }
 
 // The platform's keys for closing a window (Ctrl+W, and Ctrl+F4 where it has that too) close

@@ -169,6 +169,57 @@ TEST_F(ZrKeyTest, CaptionIsCentredOnItsBaseline)
                   testCase.origin);
 }
 
+// The caption's size is in pixels, the key's own unit: in points it would outgrow the
+// key wherever a point is more than a pixel.
+TEST_F(ZrKeyTest, TheCaptionIsAsTallAsItsSizeInPixelsAndStaysInsideTheKey)
+{
+    for (const int keyHeight : {22, 28, 42}) {
+        auto key = openKey(u"fmt"_s, 0, keyHeight);
+        key->assignCaption(u"Hg"_s);
+        // Without the window's light background in the corners.
+        QImage image(key->size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        key->render(&image, {}, {}, QWidget::DrawChildren);
+        int top = keyHeight;
+        int bottom = -1;
+        for (int y = 0; y < keyHeight; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                // The unlit caption is white; fill and ring are dark blue.
+                if (QColor(image.pixel(x, y)).lightness() > 200) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        const int rows = bottom - top + 1;
+        EXPECT_LE(rows, key->textsize() + 1) << keyHeight << " pixels high";
+        EXPECT_GE(rows, key->textsize() * 2 / 3) << keyHeight << " pixels high";
+        EXPECT_GE(top, 2) << keyHeight << " pixels high";
+        EXPECT_LE(bottom, keyHeight - 3) << keyHeight << " pixels high";
+    }
+}
+
+TEST_F(ZrKeyTest, ALargerFontMakesALargerKeyThatHoldsItsWholeCaption)
+{
+    for (const int fontPixels : {10, 12, 16, 18, 24}) {
+        QWidget window;
+        QFont font = window.font();
+        font.setPixelSize(fontPixels);
+        window.setFont(font);
+        ZrKey key(config, u"kbank"_s, 1, &window);
+        key.open();
+        key.setcaption(u"16 Channel Bank"_s);
+        key.resize(key.sizeHint());
+        window.show();
+
+        EXPECT_GE(key.height(), ZrKey::smallestHeight) << fontPixels;
+        EXPECT_GE(key.textsize(), fontPixels)
+            << fontPixels << ": the caption reads as large as the window's text";
+        EXPECT_EQ(key.shownCaption(), key.caption()) << fontPixels;
+        EXPECT_LE(key.minimumSizeHint().width(), key.sizeHint().width()) << fontPixels;
+    }
+}
+
 TEST_F(ZrKeyTest, MouseRaisesItsEventsInOrder)
 {
     auto key = openKey(u"fmt"_s, 2);

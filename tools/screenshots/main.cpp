@@ -4,7 +4,11 @@
 // picture into the folder given second. scripts/screenshots runs it beside simulated
 // units inside network namespaces, so that its discovery stays there.
 //
-//   vk-screenshots LAYOUT.zrt FOLDER
+//   vk-screenshots [--dark] [--windows] LAYOUT.zrt FOLDER
+//
+// --dark takes them in a dark palette, to check that everything stays readable there;
+// --windows takes only the main window, Link To and the communications, without the
+// write and verify.
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/programrun.h"
@@ -12,15 +16,20 @@
 #include "monitor/v2view.h"
 #include "network/communicationswindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QPalette>
+#include <QStyleFactory>
 #include <QTableView>
 #include <QThread>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +71,26 @@ bool fail(const char *what)
     return false;
 }
 
-bool takeScreenshots(Application &application, const QString &folder)
+// A dark theme as a desktop would give it, for the Fusion style.
+QPalette darkPalette()
+{
+    QPalette palette(QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+    palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    palette.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+    palette.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+    palette.setColor(QPalette::ButtonText, QColor(0xE0, 0xE0, 0xE0));
+    palette.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, QColor(0x19, 0x19, 0x19));
+    palette.setColor(QPalette::ToolTipText, QColor(0xE0, 0xE0, 0xE0));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    return palette;
+}
+
+bool takeScreenshots(Application &application, const QString &folder, bool windowsOnly)
 {
     Workspace &workspace = application.workspace();
     MainWindow &main = application.main();
@@ -90,6 +118,8 @@ bool takeScreenshots(Application &application, const QString &folder)
         return fail("the master and slave were not both selected");
     if (!save(communications, folder, u"communications"_s))
         return false;
+    if (windowsOnly)
+        return true;
 
     application.showTrafficMonitor();
     V2View &monitor = application.v2view();
@@ -112,15 +142,37 @@ bool takeScreenshots(Application &application, const QString &folder)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vk-screenshots LAYOUT.zrt FOLDER\n");
+    bool dark = false;
+    bool windowsOnly = false;
+    // The program sees its own name and the layout file only.
+    std::vector<char *> programArguments{argv[0]};
+    std::vector<char *> positional;
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "--dark") == 0)
+            dark = true;
+        else if (std::strcmp(argv[index], "--windows") == 0)
+            windowsOnly = true;
+        else
+            positional.push_back(argv[index]);
+    }
+    if (positional.size() != 2) {
+        std::fprintf(stderr, "usage: vk-screenshots [--dark] [--windows] LAYOUT.zrt FOLDER\n");
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[2]);
+    const QString folder = QString::fromLocal8Bit(positional[1]);
+    programArguments.push_back(positional[0]);
+    programArguments.push_back(nullptr);
+    int programArgc = 2;
     int status = 0;
-    const int programStatus = runProgram(argc, argv, [&status, folder](Application &application) {
-        status = takeScreenshots(application, folder) ? 0 : 1;
-        QCoreApplication::exit(status);
-    });
+    const int programStatus =
+        runProgram(programArgc, programArguments.data(),
+                   [&status, folder, dark, windowsOnly](Application &application) {
+                       if (dark) {
+                           QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+                           QApplication::setPalette(darkPalette());
+                       }
+                       status = takeScreenshots(application, folder, windowsOnly) ? 0 : 1;
+                       QCoreApplication::exit(status);
+                   });
     return status != 0 ? status : programStatus;
 }
