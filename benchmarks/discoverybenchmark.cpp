@@ -37,7 +37,7 @@ double discoverUnits(int units)
         if (!QTest::qWaitForWindowExposed(&views[std::size_t(unit)]))
             qFatal("discovery: a list was not exposed");
     }
-    links.openManagement();
+    links.management().open();
 
     // Half masters, half slaves, each its own MAC address and host.
     const QByteArray port = QByteArray::number(freeUdpPort(), 16);

@@ -25,9 +25,9 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
     connect(&m_links, &DeviceLinks::messageArrived, &m_deviceProtocol,
             m_faults.guard(&m_deviceProtocol, &DeviceProtocol::parsev2));
     connect(&m_deviceProtocol, &DeviceProtocol::unitHeard, &m_commsWatch, &CommsWatch::unitHeard);
-    connect(&m_links, &DeviceLinks::managementDatagramArrived, &m_deviceTable,
+    connect(&m_links.management(), &ManagementLink::datagramArrived, &m_deviceTable,
             &DeviceTable::Udpparse);
-    connect(&m_links, &DeviceLinks::managementDatagramArrived, &m_confirmation,
+    connect(&m_links.management(), &ManagementLink::datagramArrived, &m_confirmation,
             m_faults.guard(&m_confirmation, &CommandConfirmation::managementDatagram));
     connect(&m_deviceTable, &DeviceTable::roleDialogRequested, &m_unitSetup,
             m_faults.guard(&m_unitSetup, &UnitSetup::roleDialog));
@@ -76,7 +76,7 @@ void Workspace::tick()
     // The first idle tick opens the communications, as creating their window would.
     openCommunications();
     m_commsWatch.Timer();
-    m_links.replyWatchTick();
+    m_links.management().replyWatchTick();
 }
 
 Workspace::~Workspace()
@@ -125,7 +125,7 @@ void Workspace::openCommunications()
     m_interfaceMenu.open();
     m_portChooser.open();
     m_serial.init();
-    m_links.openManagement();
+    m_links.management().open();
     m_interfaceMenu.showDefaultAddress();
     emit communicationsOpened();
 }

@@ -112,7 +112,7 @@ bool CliRun::chooseInterface()
     for (const NetworkInterfaceList::Interface &candidate : all) {
         if (candidate.name == wanted ||
             (!candidate.address.isNull() && candidate.address.toString() == wanted)) {
-            m_workspace.links().setInterface(candidate);
+            m_workspace.links().management().setInterface(candidate);
             return true;
         }
     }
@@ -126,7 +126,7 @@ void CliRun::discoverThen(const std::function<void()> &next)
     m_workspace.openCommunications();
     if (!chooseInterface())
         return;
-    if (m_workspace.links().managementSocket().state() != QAbstractSocket::BoundState) {
+    if (m_workspace.links().management().socket().state() != QAbstractSocket::BoundState) {
         m_output.messageLines(m_workspace.links().log().lines());
         finish(1);
         return;

@@ -38,7 +38,7 @@ bool DeviceTable::discover()
         list.clear();
     m_unlisted = {};
     m_links.log().clear();
-    m_links.Tx_udp("@ZRdev");
+    m_links.management().Tx_udp("@ZRdev");
     m_links.disconnectUnits();
     for (int unit = 0; unit < unitCount; ++unit) {
         m_kselected[std::size_t(unit)] = startText(unit);
@@ -62,7 +62,8 @@ void DeviceTable::Udpparse(const QByteArray &datagram, const QString &source)
                                           .arg(m_listCap)
                                           .arg(unlisted));
             } else {
-                const int row = target.append(*reply, m_links.subnetNote(reply->ipAddress));
+                const int row =
+                    target.append(*reply, m_links.management().subnetNote(reply->ipAddress));
                 target.setHighlightedRow(row);
                 if (row == 0 && !m_links.transferRunning())
                     select(unit, row);

@@ -26,7 +26,8 @@ void InterfaceMenu::refresh()
         m_rows.append(u"N/W-"_s + QString::number(index));
     // The row of the interface the socket uses now, which the new list may have moved;
     // none when that interface is gone.
-    const std::optional<NetworkInterfaceList::Interface> &chosen = m_links.linkState().iface;
+    const std::optional<NetworkInterfaceList::Interface> &chosen =
+        m_links.management().chosenInterface();
     m_selected = chosen ? -1 : 0;
     for (qsizetype index = 0; chosen && index < m_listed.size(); ++index) {
         if (m_listed.at(index).name == chosen->name)
@@ -42,12 +43,12 @@ void InterfaceMenu::choose(int row)
     m_selected = row;
     if (row == 0) {
         showDefaultAddress();
-        m_links.setInterface(std::nullopt);
+        m_links.management().setInterface(std::nullopt);
     } else {
         const NetworkInterfaceList::Interface &chosen = m_listed.at(row - 1);
         m_localaddress = chosen.address.toString();
         emit changed();
-        m_links.setInterface(chosen);
+        m_links.management().setInterface(chosen);
     }
 }
 

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "platform/networkinterfacelist.h"
-
 #include <QByteArray>
 #include <QString>
 
 #include <array>
-#include <optional>
 
 // Where device messages go over the network: the selected master (unit 0) and slave
-// (unit 1), the one link port they share, and the interface of the management socket.
+// (unit 1) and the one link port they share.
 // A unit index other than 0 or 1 throws std::out_of_range.
 struct LinkState
 {
@@ -25,10 +22,6 @@ struct LinkState
     std::array<QString, unitCount> macText;
     // Set by the first selection and never cleared: messages may use the link socket.
     bool fv2udp = false;
-    // Ticks of the reply watch.
-    int tcount = 0;
-    // None: the system chooses.
-    std::optional<NetworkInterfaceList::Interface> iface;
 
     const QString &address(int unit) const { return V2_address.at(std::size_t(unit)); }
     const QByteArray &mac(int unit) const { return v2mac.at(std::size_t(unit)); }

@@ -10,6 +10,13 @@ using namespace Qt::StringLiterals;
 
 namespace udplogline {
 
+QString shownAddress(const QHostAddress &address)
+{
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    return isIpv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
+
 QString datagram(const QString &label, QByteArrayView data, const QString &address, quint16 port,
                  const QString &masterAddress, const QString &slaveAddress)
 {

@@ -2,6 +2,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QHostAddress>
 #include <QString>
 
 // The lines the UDP links write into the communications log.
@@ -14,6 +15,9 @@ namespace udplogline {
 // bytes are shown, then "…" and its length in bytes.
 QString datagram(const QString &label, QByteArrayView data, const QString &address, quint16 port,
                  const QString &masterAddress, const QString &slaveAddress);
+
+// An address as the log shows it: an IPv4 address mapped into IPv6 as plain IPv4.
+QString shownAddress(const QHostAddress &address);
 
 // The code under which a socket error is reported, and its text.
 int errorCode(QAbstractSocket::SocketError error);

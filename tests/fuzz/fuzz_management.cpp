@@ -74,7 +74,7 @@ struct ManagementSide
     // A small cap: a crowd past it stays quick.
     DeviceTable table{links, listCap};
 
-    ManagementSide() { links.openManagement(); }
+    ManagementSide() { links.management().open(); }
 };
 
 int applicationArgc = 1;
@@ -259,7 +259,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     }
     application = new QCoreApplication(applicationArgc, applicationArgv);
     side = new ManagementSide;
-    FUZZ_CHECK(side->links.managementSocket().state() == QAbstractSocket::BoundState);
+    FUZZ_CHECK(side->links.management().socket().state() == QAbstractSocket::BoundState);
     return 0;
 }
 

@@ -96,15 +96,15 @@ TEST_F(CommsWatchTest, TheKeyReportsOnlyChanges)
 
 TEST_F(CommsWatchTest, TheWindowTickDrivesTheReplyWatch)
 {
-    links.openManagement();
+    links.management().open();
     ticks(10);
-    links.Tx_udp("@ZRdev");
+    links.management().Tx_udp("@ZRdev");
     ticks(3);
-    const QString noReply = QString::fromLatin1(DeviceLinks::noReplyLine);
+    const QString noReply = QString::fromLatin1(ManagementLink::noReplyLine);
     EXPECT_TRUE(logLines().filter(noReply).isEmpty());
     ticks(1);
     EXPECT_EQ(logLines().filter(noReply).size(), 1);
     ticks(20);
     EXPECT_EQ(logLines().filter(noReply).size(), 1);
-    EXPECT_EQ(links.linkState().tcount, 34);
+    EXPECT_EQ(links.management().tcount(), 34);
 }

@@ -113,7 +113,7 @@ TEST_F(DeviceTableTest, AMalformedReplyFillsWhatItHasAndOtherKeywordsOnlySayData
 
 TEST_F(DeviceTableTest, DiscoveryForgetsTheTableTheLogAndTheSelection)
 {
-    links.openManagement();
+    links.management().open();
     links.setWindowShowing(true);
     table.Udpparse(reply(u"0050C2B4A001"_s, u"M"_s, linkPort), masterAddress);
     table.Udpparse(reply(u"0050C2B4A002"_s, u"S"_s, linkPort), slaveAddress);
@@ -318,7 +318,7 @@ TEST_F(DeviceTableTest, AUnitOffTheSubnetOfTheInterfaceInUseIsMarked)
     const DeviceListModel &list = table.list(0);
     for (int row = 0; row < cases.size(); ++row) {
         const Case &test = cases.at(row);
-        links.setInterface(test.chosen);
+        links.management().setInterface(test.chosen);
         table.Udpparse(u"*ZRdev,VK-2,build:1,Stage,1,mac:0050C2B4A0%1,M,1,port:0"_s
                            .arg(row, 2, 10, QChar(u'0'))
                            .toLatin1(),
@@ -330,8 +330,8 @@ TEST_F(DeviceTableTest, AUnitOffTheSubnetOfTheInterfaceInUseIsMarked)
         EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), list.note(row)) << test.what;
     }
 
-    links.setInterface(eth0);
-    EXPECT_EQ(links.subnetNote(u"192.168.2.5"_s),
+    links.management().setInterface(eth0);
+    EXPECT_EQ(links.management().subnetNote(u"192.168.2.5"_s),
               u"192.168.2.5 is not on the subnet of eth0, address 192.168.1.10, mask "
               "255.255.255.0: this computer may not reach the unit. Choose another interface, "
               "or give the unit an address on this subnet."_s);

@@ -30,7 +30,7 @@ TEST_F(InterfaceMenuTest, RowsAreDefaultAndOnePerInterface)
 TEST_F(InterfaceMenuTest, AChosenInterfaceRebindsTheManagementSocketAndReportsItsAddress)
 {
     menu.open();
-    links.openManagement();
+    links.management().open();
     menu.showDefaultAddress();
     const QString port = QString::number(endpoints.replyPort);
     EXPECT_EQ(menu.localaddress(), u"127.0.0.1"_s);
@@ -39,18 +39,18 @@ TEST_F(InterfaceMenuTest, AChosenInterfaceRebindsTheManagementSocketAndReportsIt
     menu.choose(2);
     EXPECT_EQ(menu.localaddress(), u"127.0.0.5"_s);
     EXPECT_EQ(logLines().first(), u"UDP1 connected to 127.0.0.5-"_s + port);
-    ASSERT_TRUE(links.linkState().iface);
-    EXPECT_EQ(links.linkState().iface->name, u"wired"_s);
+    ASSERT_TRUE(links.management().chosenInterface());
+    EXPECT_EQ(links.management().chosenInterface()->name, u"wired"_s);
     // The socket still hears every address, broadcasts among them.
-    EXPECT_EQ(links.managementSocket().localAddress(), QHostAddress(QHostAddress::AnyIPv4));
-    EXPECT_EQ(links.managementSocket().localPort(), endpoints.replyPort);
+    EXPECT_EQ(links.management().socket().localAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    EXPECT_EQ(links.management().socket().localPort(), endpoints.replyPort);
 
     // Refreshing the list leaves the socket as it is and shows the interface in use,
     // wherever the new list puts it.
     interfaces.listed.removeFirst();
     menu.refresh();
     EXPECT_EQ(logLines().size(), 2);
-    EXPECT_TRUE(links.linkState().iface);
+    EXPECT_TRUE(links.management().chosenInterface());
     EXPECT_EQ(menu.selectedRow(), 1);
     interfaces.listed.removeFirst();
     menu.refresh();
@@ -59,7 +59,7 @@ TEST_F(InterfaceMenuTest, AChosenInterfaceRebindsTheManagementSocketAndReportsIt
 
     menu.choose(0);
     EXPECT_EQ(menu.localaddress(), u"127.0.0.1"_s);
-    EXPECT_FALSE(links.linkState().iface);
+    EXPECT_FALSE(links.management().chosenInterface());
     EXPECT_EQ(logLines().first(), u"UDP1 connected to 127.0.0.1-"_s + port);
 }
 
@@ -68,5 +68,5 @@ TEST_F(InterfaceMenuTest, AnInterfaceWithoutAnAddressCannotBeBound)
     menu.open();
     menu.choose(3);
     EXPECT_EQ(logLines().first(), u"UDP1 connection failed!"_s);
-    EXPECT_NE(links.managementSocket().state(), QAbstractSocket::BoundState);
+    EXPECT_NE(links.management().socket().state(), QAbstractSocket::BoundState);
 }

@@ -29,7 +29,7 @@ protected:
         QObject::connect(&links, &DeviceLinks::messageArrived, &watch, &CommsWatch::messageArrived);
         QObject::connect(&links, &DeviceLinks::messageArrived,
                          [this](const QByteArray &message) { arrived.append(message); });
-        QObject::connect(&links, &DeviceLinks::managementDatagramArrived, &table,
+        QObject::connect(&links.management(), &ManagementLink::datagramArrived, &table,
                          &DeviceTable::Udpparse);
     }
 
@@ -37,7 +37,7 @@ protected:
     void idleTick()
     {
         watch.Timer();
-        links.replyWatchTick();
+        links.management().replyWatchTick();
     }
 
     // Every line of the communications log, newest first.

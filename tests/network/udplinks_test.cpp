@@ -47,7 +47,7 @@ class UdpLinksTest : public LinksFixture
 protected:
     UdpLinksTest()
     {
-        links.openManagement();
+        links.management().open();
         links.setWindowShowing(true);
     }
 
@@ -254,13 +254,13 @@ TEST_F(UdpLinksTest, AUnitHeardOnTheLinkEndsTheSilenceAndDisarmsTheReplyWatch)
     master.reset();
     for (int tick = 0; tick < 49; ++tick)
         idleTick();
-    links.Tx_udp("@ZRdev");
-    ASSERT_NE(links.target1(), 0);
+    links.management().Tx_udp("@ZRdev");
+    ASSERT_NE(links.management().target1(), 0);
 
     sendLinkDatagram(masterAddress, "V2" + acknowledgement);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !arrived.isEmpty(); }));
     EXPECT_EQ(watch.comscheck(), 0);
-    EXPECT_EQ(links.target1(), 0);
+    EXPECT_EQ(links.management().target1(), 0);
     monitor.setShowing(true);
     idleTick();
     monitor.lines().flush();
@@ -367,7 +367,7 @@ TEST_F(UdpLinksTest, BothSocketsGoNoFurtherThanTwentyFourHops)
 {
     startUnits(false);
     ASSERT_TRUE(discoverUnits(1, 0));
-    EXPECT_EQ(hopLimit(links.managementSocket()), DeviceLinks::hopLimit);
+    EXPECT_EQ(hopLimit(links.management().socket()), DeviceLinks::hopLimit);
     EXPECT_EQ(hopLimit(links.linkSocket()), DeviceLinks::hopLimit);
 }
 
@@ -399,7 +399,7 @@ protected:
 TEST_F(ManagementSocketTest, AnOverlongPayloadIsWarnedOfAndSentAllTheSame)
 {
     const QByteArray payload(301, 'x');
-    links.Tx_udp(payload);
+    links.management().Tx_udp(payload);
     EXPECT_EQ(dialogs.messages, QStringList{u" UDP Datagram to Log"_s});
     EXPECT_EQ(broadcastsHeard(), QList<QByteArray>{payload});
 }
@@ -423,7 +423,7 @@ TEST_F(ManagementSocketTest, AnAddressedCommandNeedsItsUnitSelected)
 TEST_F(ManagementSocketTest, AnUnansweredBroadcastIsReportedOnceOnItsFourthTick)
 {
     ticks(10);
-    links.Tx_udp("@ZRdev");
+    links.management().Tx_udp("@ZRdev");
     ticks(3);
     EXPECT_TRUE(logLines().filter(u"No Reply"_s).isEmpty());
     ticks(1);
@@ -439,20 +439,20 @@ TEST_F(ManagementSocketTest, AnUnansweredBroadcastIsReportedOnceOnItsFourthTick)
 TEST_F(ManagementSocketTest, AnyDatagramWithinFourTicksDisarmsTheWatch)
 {
     ticks(10);
-    links.Tx_udp("@ZRdev");
+    links.management().Tx_udp("@ZRdev");
     ticks(2);
     QUdpSocket unit;
     ASSERT_TRUE(unit.bind(masterAddress, 0));
     unit.writeDatagram("*ZRntpio,1", computer, endpoints.replyPort);
     ASSERT_TRUE(QTest::qWaitFor([&] { return logLines().contains(u"Data Received"_s); }));
-    EXPECT_EQ(links.target1(), 0);
+    EXPECT_EQ(links.management().target1(), 0);
     ticks(10);
     EXPECT_TRUE(logLines().filter(u"No Reply"_s).isEmpty());
 }
 
 TEST_F(ManagementSocketTest, ABroadcastSoonAfterTheStartIsNeverReported)
 {
-    links.Tx_udp("@ZRdev");
+    links.management().Tx_udp("@ZRdev");
     ticks(20);
     EXPECT_TRUE(logLines().filter(u"No Reply"_s).isEmpty());
 }
@@ -461,7 +461,7 @@ TEST_F(ManagementSocketTest, DatagramLinesWaitForTheWindowButOtherLinesDoNot)
 {
     links.setWindowShowing(false);
     links.log().clear();
-    links.Tx_udp("@ZRdev");
+    links.management().Tx_udp("@ZRdev");
     QUdpSocket unit;
     ASSERT_TRUE(unit.bind(masterAddress, 0));
     unit.writeDatagram("*ZRpallet", computer, endpoints.replyPort);
@@ -472,7 +472,7 @@ TEST_F(ManagementSocketTest, DatagramLinesWaitForTheWindowButOtherLinesDoNot)
 TEST_F(ManagementSocketTest, ASocketErrorIsLoggedWithItsCode)
 {
     // Larger than any datagram can be.
-    links.Tx_udp(QByteArray(70000, 'x'));
+    links.management().Tx_udp(QByteArray(70000, 'x'));
     EXPECT_TRUE(logLines().contains(u"UDP1 Error: 0 - Unknown Error"_s))
         << qPrintable(logLines().join(u'|').left(300));
 }
@@ -480,15 +480,15 @@ TEST_F(ManagementSocketTest, ASocketErrorIsLoggedWithItsCode)
 TEST_F(ManagementSocketTest, AnUnboundSocketSendsNothingAndSaysSo)
 {
     // An interface without an address leaves the socket unbound.
-    links.setInterface(NetworkInterfaceList::Interface{u"gone"_s, QHostAddress(), 7});
-    ASSERT_EQ(links.managementSocket().state(), QAbstractSocket::UnconnectedState);
+    links.management().setInterface(NetworkInterfaceList::Interface{u"gone"_s, QHostAddress(), 7});
+    ASSERT_EQ(links.management().socket().state(), QAbstractSocket::UnconnectedState);
     ticks(10);
     links.log().clear();
-    EXPECT_FALSE(links.Tx_udp("@ZRdev"));
-    EXPECT_EQ(links.target1(), 0) << "nothing went out to be answered";
+    EXPECT_FALSE(links.management().Tx_udp("@ZRdev"));
+    EXPECT_EQ(links.management().target1(), 0) << "nothing went out to be answered";
     EXPECT_EQ(logLines(), QStringList{u"UDP1 Error: 106 - Not connected"_s});
     EXPECT_TRUE(broadcastsHeard().isEmpty());
-    EXPECT_EQ(links.managementSocket().state(), QAbstractSocket::UnconnectedState)
+    EXPECT_EQ(links.management().socket().state(), QAbstractSocket::UnconnectedState)
         << "a send must not bind the socket to a random port";
 
     links.selectUnit(1, {u"127.0.0.3"_s, u"0050C2B4A007"_s, freeUdpPort()});
@@ -503,7 +503,7 @@ TEST_F(ManagementSocketTest, AnUnboundSocketSendsNothingAndSaysSo)
 TEST_F(ManagementSocketTest, AnInterfaceThatIsGoneMakesTheCommandFail)
 {
     // The index of an adapter that was unplugged.
-    links.setInterface(NetworkInterfaceList::Interface{u"usb0"_s, computer, 99999});
+    links.management().setInterface(NetworkInterfaceList::Interface{u"usb0"_s, computer, 99999});
     links.selectUnit(0, {u"127.0.0.2"_s, u"0050C2B4A001"_s, freeUdpPort()});
     EXPECT_FALSE(links.macwrite(QByteArray::fromHex("0203010102FF"), 0));
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -532,13 +532,13 @@ TEST_F(ManagementSocketTest, ASecondCopyOfTheProgramHearsPortInUse)
 {
     TrafficMonitor otherMonitor;
     DeviceLinks second{otherMonitor, dialogs, faults, endpoints, interfaces};
-    second.openManagement();
+    second.management().open();
     QCoreApplication::processEvents();
-    EXPECT_EQ(second.managementSocket().state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(second.management().socket().state(), QAbstractSocket::UnconnectedState);
     const QStringList lines = second.log().lines();
     EXPECT_TRUE(lines.contains(u"UDP1 Error: 105 - Port in Use"_s)) << qPrintable(lines.join(u'|'));
     EXPECT_EQ(lines.first(), u"UDP1 connection failed!"_s);
-    EXPECT_FALSE(second.Tx_udp("@ZRdev"));
+    EXPECT_FALSE(second.management().Tx_udp("@ZRdev"));
 }
 
 TEST_F(ManagementSocketTest, ADatagramLongerThanAFrameIsDroppedUnread)
@@ -546,11 +546,11 @@ TEST_F(ManagementSocketTest, ADatagramLongerThanAFrameIsDroppedUnread)
     QUdpSocket unit;
     ASSERT_TRUE(unit.bind(masterAddress, 0));
     const QByteArray normal = "*ZRdev,VK-2,b:1,U,1,m:0050C2B4A001,M,1,p:2716";
-    const QByteArray padded = normal + "," + QByteArray(DeviceLinks::maxManagementDatagram, 'x');
-    links.Tx_udp("@ZRdev");
-    ASSERT_NE(links.target1(), 0);
+    const QByteArray padded = normal + "," + QByteArray(ManagementLink::maxDatagram, 'x');
+    links.management().Tx_udp("@ZRdev");
+    ASSERT_NE(links.management().target1(), 0);
     unit.writeDatagram(padded, computer, endpoints.replyPort);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return links.target1() == 0; }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return links.management().target1() == 0; }))
         << "a datagram too long to read still answers the broadcast";
     unit.writeDatagram(normal, computer, endpoints.replyPort);
     ASSERT_TRUE(QTest::qWaitFor([&] { return logLines().contains(u"Data Received"_s); }));
@@ -561,14 +561,14 @@ TEST_F(ManagementSocketTest, ADatagramLongerThanAFrameIsDroppedUnread)
 
 TEST_F(ManagementSocketTest, TheReplyWatchCountFoldsBackAndStillReportsOnTime)
 {
-    while (links.linkState().tcount < DeviceLinks::replyWatchFold - 2)
-        links.replyWatchTick();
-    links.Tx_udp("@ZRdev");
+    while (links.management().tcount() < ManagementLink::replyWatchFold - 2)
+        links.management().replyWatchTick();
+    links.management().Tx_udp("@ZRdev");
     ticks(3);
     EXPECT_TRUE(logLines().filter(u"No Reply"_s).isEmpty());
     ticks(1);
     EXPECT_EQ(logLines().filter(u"No Reply"_s).size(), 1);
-    EXPECT_LT(links.linkState().tcount, DeviceLinks::replyWatchFold);
+    EXPECT_LT(links.management().tcount(), ManagementLink::replyWatchFold);
     ticks(10);
     EXPECT_EQ(logLines().filter(u"No Reply"_s).size(), 1);
 }

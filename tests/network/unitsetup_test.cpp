@@ -25,7 +25,7 @@ class UnitSetupTest : public LinksFixture
 protected:
     UnitSetupTest()
     {
-        links.openManagement();
+        links.management().open();
         host = std::make_unique<SimulatorHost>(endpoints.managementPort);
         EXPECT_TRUE(host->start());
         for (const bool isMaster : {true, false}) {
@@ -42,7 +42,7 @@ protected:
             EXPECT_TRUE(unit->start());
             host->addUnit(unit.get());
         }
-        QObject::connect(&links, &DeviceLinks::managementDatagramArrived, &confirmation,
+        QObject::connect(&links.management(), &ManagementLink::datagramArrived, &confirmation,
                          &CommandConfirmation::managementDatagram);
         QObject::connect(&setup, &UnitSetup::enetTabRequested, [this] { ++enetTabs; });
         QObject::connect(&table, &DeviceTable::roleDialogRequested, &setup, &UnitSetup::roleDialog);
