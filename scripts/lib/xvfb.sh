@@ -13,11 +13,12 @@
 xvfb_pid=
 
 xvfb_start() {
-  local netns=$1 screen=$2 log=$3 number tries
+  # Names of their own: the sourcing script's globals may be read-only.
+  local xvfb_netns=$1 xvfb_screen=$2 xvfb_log=$3 number tries
   for ((number = 90; number < 200; number++)); do
     [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-    ip netns exec "$netns" Xvfb ":$number" -screen 0 "${screen}x24" -nolisten tcp \
-      >"$log" 2>&1 &
+    ip netns exec "$xvfb_netns" Xvfb ":$number" -screen 0 "${xvfb_screen}x24" -nolisten tcp \
+      >"$xvfb_log" 2>&1 &
     xvfb_pid=$!
     for ((tries = 0; tries < 50; tries++)); do
       running "$xvfb_pid" || break
