@@ -1,30 +1,28 @@
 #pragma once
 
+#include "app/topkeyrow.h"
+#include "app/tracksheetprinter.h"
 #include "app/verifyresultdialog.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 #include <memory>
 
 class FaultGuard;
-class QAction;
+class MainMenus;
 class QCheckBox;
 class QLabel;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 class StemPanel;
-class StemTableModel;
 class Workspace;
 class ZrKey;
 class ZrListBox;
 
-// The stem layout editor's window: menus, option groups, the stem table and the
-// "Add/Modify Stem" panel. It shows the workspace's layout and editor and hands them
-// the user's actions.
+// The stem layout editor's window: the menus, the row of keys along the top, the stem
+// table and the "Add/Modify Stem" panel. It shows the workspace's layout and editor and
+// hands them the user's actions.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -42,29 +40,29 @@ public:
 
     ZrListBox &lbstem() { return *m_lbstem; }
     StemPanel &panel() { return *m_panel; }
-    QCheckBox &showAll() { return *m_showAll; }
-    QCheckBox &vk1x2() { return *m_vk1x2; }
-    QCheckBox &cbop2() { return *m_cbop2; }
-    QPushButton &kclear() { return *m_kclear; }
-    QPushButton &kload() { return *m_kload; }
-    QPushButton &ksave() { return *m_ksave; }
-    QPushButton &kv2view() { return *m_kv2view; }
-    QPushButton &testButton() { return *m_test; }
-    QLabel &ecount() { return *m_ecount; }
-    QPushButton &kwrite() { return *m_kwrite; }
-    QPushButton &kread() { return *m_kread; }
-    QPushButton &kverify() { return *m_kverify; }
-    QCheckBox &verifyAfterWrite() { return *m_verifyAfterWrite; }
+    QCheckBox &showAll() { return m_keys->showAll(); }
+    QCheckBox &vk1x2() { return m_keys->vk1x2(); }
+    QCheckBox &cbop2() { return m_keys->cbop2(); }
+    QPushButton &kclear() { return m_keys->kclear(); }
+    QPushButton &kload() { return m_keys->kload(); }
+    QPushButton &ksave() { return m_keys->ksave(); }
+    QPushButton &kv2view() { return m_keys->kv2view(); }
+    QPushButton &testButton() { return m_keys->testButton(); }
+    QLabel &ecount() { return m_keys->ecount(); }
+    QPushButton &kwrite() { return m_keys->kwrite(); }
+    QPushButton &kread() { return m_keys->kread(); }
+    QPushButton &kverify() { return m_keys->kverify(); }
+    QCheckBox &verifyAfterWrite() { return m_keys->verifyAfterWrite(); }
     // The window of the last verify's result while it is open.
     VerifyResultDialog *verifyResult() const { return m_verifyResult; }
-    QPushButton &abortButton() { return *m_abort; }
-    QProgressBar &pwheel() { return *m_pwheel; }
-    ZrKey &kcoms() { return *m_kcoms; }
+    QPushButton &abortButton() { return m_keys->abortButton(); }
+    QProgressBar &pwheel() { return m_keys->pwheel(); }
+    ZrKey &kcoms() { return m_keys->kcoms(); }
     // The track sheet's preview while it is open.
-    QPrintPreviewDialog *trackSheetPreview() const { return m_trackSheetPreview; }
+    QPrintPreviewDialog *trackSheetPreview() const { return m_trackSheet.preview(); }
     // "Print Track Sheet…": the sheet in a preview, from which it goes to a printer or a
     // PDF file.
-    void printTrackSheet();
+    void printTrackSheet() { m_trackSheet.print(); }
 
     void Setwidths();
 
@@ -86,46 +84,20 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void buildMenus();
-    QWidget *buildTopGroups();
     void Event_Moved();
     void Event_Resized();
-    void vk1x2_Action();
-    void showEditorState();
-    void showErrorCount(int count);
     void showVerdicts(const QList<UnitVerdict> &verdicts);
-    // The Edit menu's Undo and Redo say what they would undo or redo in the table, or
-    // stand for the text field with the focus.
-    void showUndoState();
-    void showRecentFiles();
-    void paintTrackSheet(QPrinter *target);
 
     Workspace &m_workspace;
     FaultGuard &m_faults;
+    // Both go before the window's children: the track sheet's preview, which draws on
+    // the printer, and the menus, which stop following the focus before it leaves the
+    // children as they go.
+    TrackSheetPrinter m_trackSheet;
+    std::unique_ptr<MainMenus> m_menus;
+    TopKeyRow *m_keys = nullptr;
     ZrListBox *m_lbstem = nullptr;
     StemPanel *m_panel = nullptr;
-    QCheckBox *m_showAll = nullptr;
-    QCheckBox *m_vk1x2 = nullptr;
-    QCheckBox *m_cbop2 = nullptr;
-    QPushButton *m_kclear = nullptr;
-    QPushButton *m_kclearSelected = nullptr;
-    QPushButton *m_kload = nullptr;
-    QPushButton *m_ksave = nullptr;
-    QPushButton *m_kv2view = nullptr;
-    QPushButton *m_test = nullptr;
-    QLabel *m_ecount = nullptr;
-    QPushButton *m_kwrite = nullptr;
-    QPushButton *m_kread = nullptr;
-    QPushButton *m_kverify = nullptr;
-    QCheckBox *m_verifyAfterWrite = nullptr;
     QPointer<VerifyResultDialog> m_verifyResult;
-    QPushButton *m_abort = nullptr;
-    QProgressBar *m_pwheel = nullptr;
-    ZrKey *m_kcoms = nullptr;
-    QAction *m_undo = nullptr;
-    QAction *m_redo = nullptr;
-    QMenu *m_recentMenu = nullptr;
-    std::unique_ptr<QPrinter> m_printer;
-    QPointer<QPrintPreviewDialog> m_trackSheetPreview;
     bool m_opened = false;
 };

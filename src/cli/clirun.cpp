@@ -3,15 +3,10 @@
 #include "app/workspace.h"
 #include "cli/clioutput.h"
 #include "editor/layoutfiles.h"
-#include "network/discoveryreply.h"
-#include "network/unitrole.h"
 #include "platform/networkinterfacelist.h"
 #include "platform/serialportlist.h"
 #include "platform/wholefile.h"
 #include "protocol/layoutchecker.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include <variant>
 
@@ -21,13 +16,6 @@ namespace {
 
 constexpr int usageStatus = 2;
 constexpr int progressIntervalMs = 100;
-// Requests of a read: stem names, the two flag requests, the tracks.
-constexpr int readRequests = 16 + 2 + 256;
-
-QString roleName(int role)
-{
-    return unitrole::name(role);
-}
 
 } // namespace
 
@@ -35,10 +23,14 @@ CliRun::CliRun(const CliOptions &options, Workspace &workspace, CliOutput &outpu
                const NetworkInterfaceList &interfaces, const SerialPortList &serialPorts,
                QObject *parent)
     : QObject(parent), m_options(options), m_workspace(workspace), m_output(output),
-      m_interfaces(interfaces), m_serialPorts(serialPorts)
+      m_interfaces(interfaces), m_serialPorts(serialPorts), m_report(output),
+      m_units(workspace.deviceTable(), workspace.links(), output),
+      m_setSequence(m_options, workspace, output, m_report, m_units)
 {
     m_progress.setInterval(progressIntervalMs);
-    connect(&m_progress, &QTimer::timeout, this, &CliRun::showProgress);
+    connect(&m_progress, &QTimer::timeout, this,
+            [this] { m_report.progress(m_workspace.transfer()); });
+    connect(&m_setSequence, &SetSequence::finished, this, &CliRun::finish);
 }
 
 void CliRun::start()
@@ -93,13 +85,7 @@ void CliRun::check()
     const QStringList findings =
         checker.hasStems() ? checker.findings()
                            : QStringList{QString::fromLatin1(LayoutTransfer::noStemsMessage)};
-    for (const QString &finding : findings)
-        m_output.result(finding, {{u"finding"_s, finding}});
-    m_output.result(findings.isEmpty() ? u"%1 can be written"_s.arg(m_options.file)
-                                       : u"%1: %2 findings"_s.arg(m_options.file,
-                                                                  QString::number(findings.size())),
-                    {{u"result"_s, QJsonObject{{u"file"_s, m_options.file},
-                                               {u"findings"_s, int(findings.size())}}}});
+    m_report.findings(m_options.file, findings);
     finish(findings.isEmpty() ? 0 : 1);
 }
 
@@ -135,111 +121,9 @@ void CliRun::discoverThen(const std::function<void()> &next)
     QTimer::singleShot(m_options.waitSeconds * 1000, this, next);
 }
 
-void CliRun::printUnits()
-{
-    const DeviceTable &table = m_workspace.deviceTable();
-    for (int role = 0; role < DeviceTable::unitCount; ++role) {
-        const DeviceListModel &list = table.list(role);
-        for (int row = 0; row < list.rowCount(); ++row) {
-            const auto cell = [&](int column) { return list.cell(row, column); };
-            const int port = DiscoveryReply::linkPort(cell(DeviceListModel::Port));
-            m_output.resultColumns(
-                {roleName(role), cell(DeviceListModel::UnitName), cell(DeviceListModel::Device),
-                 cell(DeviceListModel::IpAddress), cell(DeviceListModel::MacAddress),
-                 u"port "_s + QString::number(port),
-                 u"build "_s + cell(DeviceListModel::BuildDate)},
-                {{u"unit"_s, QJsonObject{{u"role"_s, roleName(role)},
-                                         {u"name"_s, cell(DeviceListModel::UnitName)},
-                                         {u"device"_s, cell(DeviceListModel::Device)},
-                                         {u"ip"_s, cell(DeviceListModel::IpAddress)},
-                                         {u"mac"_s, cell(DeviceListModel::MacAddress)},
-                                         {u"port"_s, port},
-                                         {u"build"_s, cell(DeviceListModel::BuildDate)}}}});
-        }
-    }
-}
-
 void CliRun::discover()
 {
-    discoverThen([this] {
-        printUnits();
-        const DeviceTable &table = m_workspace.deviceTable();
-        const int units = table.list(0).rowCount() + table.list(1).rowCount();
-        m_output.result(u"%1 units answered"_s.arg(units),
-                        {{u"result"_s, QJsonObject{{u"units"_s, units}}}});
-        finish(units > 0 ? 0 : 1);
-    });
-}
-
-bool CliRun::selectUnit(int role, const std::optional<QString> &address, bool required)
-{
-    DeviceTable &table = m_workspace.deviceTable();
-    const DeviceListModel &list = table.list(role);
-    QStringList answered;
-    for (int row = 0; row < list.rowCount(); ++row)
-        answered.append(list.cell(row, DeviceListModel::IpAddress));
-    int chosen = -1;
-    if (address) {
-        chosen = int(answered.indexOf(*address));
-        if (chosen < 0) {
-            m_output.message(u"No %1 answered from %2"_s.arg(roleName(role), *address));
-            return false;
-        }
-    } else if (answered.size() == 1) {
-        chosen = 0;
-    } else if (answered.size() > 1) {
-        m_output.message(u"Several %1s answered (%2); choose one with --%1"_s.arg(
-            roleName(role), answered.join(u", "_s)));
-        return false;
-    } else if (required) {
-        m_output.message(u"No %1 answered the discovery"_s.arg(roleName(role)));
-        return false;
-    }
-    if (chosen >= 0) {
-        table.select(role, chosen);
-        if (!m_workspace.links().fconnected(role)) {
-            m_output.message(
-                u"The %1 at %2 could not be selected"_s.arg(roleName(role), answered.at(chosen)));
-            return false;
-        }
-    }
-    return true;
-}
-
-void CliRun::showProgress()
-{
-    const LayoutTransfer &transfer = m_workspace.transfer();
-    const int state = int(transfer.state());
-    const int index = transfer.commsindex();
-    if (!transfer.running())
-        return;
-    if (transfer.state() < LayoutTransfer::State::ReadStart) {
-        m_output.progress(u"write"_s, state, int(LayoutTransfer::State::End));
-        return;
-    }
-    int done = 0;
-    switch (transfer.state()) {
-    case LayoutTransfer::State::ReadStemNames:
-        done = index;
-        break;
-    case LayoutTransfer::State::ReadSafeFlags:
-        done = 16;
-        break;
-    case LayoutTransfer::State::ReadPrintMasterFlags:
-        done = 17;
-        break;
-    case LayoutTransfer::State::ReadTracks:
-        done = 18 + index;
-        break;
-    case LayoutTransfer::State::ReadEnd:
-        done = readRequests;
-        break;
-    default:
-        break;
-    }
-    m_output.progress(transfer.purpose() == LayoutTransfer::Purpose::Verify ? u"verify"_s
-                                                                            : u"read"_s,
-                      done, readRequests);
+    discoverThen([this] { finish(m_report.discovered(m_workspace.deviceTable()) > 0 ? 0 : 1); });
 }
 
 void CliRun::afterTransfer(const std::function<void(bool)> &next)
@@ -262,13 +146,9 @@ void CliRun::write()
     const auto startWrite = [this] {
         LayoutTransfer &transfer = m_workspace.transfer();
         afterTransfer([this](bool completed) {
-            if (!completed) {
-                m_output.result(u"The write did not complete"_s,
-                                {{u"result"_s, QJsonObject{{u"written"_s, false}}}});
+            m_report.written(m_options.file, completed);
+            if (!completed)
                 return finish(1);
-            }
-            m_output.result(u"Written: %1"_s.arg(m_options.file),
-                            {{u"result"_s, QJsonObject{{u"written"_s, true}}}});
             if (m_options.verify)
                 verifyThenFinish();
             else
@@ -294,7 +174,8 @@ void CliRun::write()
     }
     discoverThen([this, startWrite] {
         m_workspace.links().disconnectUnits();
-        if (!selectUnit(0, m_options.master, true) || !selectUnit(1, m_options.slave, false))
+        if (!m_units.selectUnit(0, m_options.master, true) ||
+            !m_units.selectUnit(1, m_options.slave, false))
             return finish(1);
         startWrite();
     });
@@ -304,38 +185,11 @@ void CliRun::verifyThenFinish()
 {
     LayoutVerifier &verifier = m_workspace.verifier();
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(
-        &verifier, &LayoutVerifier::verified, this,
-        [this, connection](const QList<UnitVerdict> &verdicts) {
-            disconnect(*connection);
-            m_output.result(
-                LayoutComparison::comparedNote(),
-                {{u"compared"_s, QJsonArray::fromStringList(LayoutComparison::comparedColumns())}});
-            bool holds = true;
-            for (const UnitVerdict &verdict : verdicts) {
-                holds = holds && verdict.differences.isEmpty();
-                for (const LayoutDifference &difference : verdict.differences)
-                    m_output.result(
-                        u"%1: row %2, stem %3, %4: in the layout \"%5\", on the "
-                        "unit \"%6\""_s.arg(verdict.unit, QString::number(difference.row),
-                                            difference.stem, difference.column, difference.inLayout,
-                                            difference.onUnit),
-                        {{u"difference"_s, QJsonObject{{u"unit"_s, verdict.unit},
-                                                       {u"row"_s, difference.row},
-                                                       {u"stem"_s, difference.stem},
-                                                       {u"column"_s, difference.column},
-                                                       {u"layout"_s, difference.inLayout},
-                                                       {u"unitValue"_s, difference.onUnit}}}});
-                m_output.result(
-                    verdict.differences.isEmpty()
-                        ? verdict.unit + u" holds this layout"_s
-                        : u"%1 differs in %2 cells"_s.arg(
-                              verdict.unit, QString::number(verdict.differences.size())),
-                    {{u"verify"_s, QJsonObject{{u"unit"_s, verdict.unit},
-                                               {u"holds"_s, verdict.differences.isEmpty()}}}});
-            }
-            finish(holds ? 0 : 1);
-        });
+    *connection = connect(&verifier, &LayoutVerifier::verified, this,
+                          [this, connection](const QList<UnitVerdict> &verdicts) {
+                              disconnect(*connection);
+                              finish(m_report.verified(verdicts) ? 0 : 1);
+                          });
     // A verify that stops early (a timeout, a unit out of reach) ends without verdicts;
     // one that ends with them has finished the run before this check comes.
     connect(&verifier, &LayoutVerifier::runningChanged, this, [this](bool running) {
@@ -359,7 +213,7 @@ void CliRun::read()
     m_workspace.startHeartbeat();
     discoverThen([this] {
         m_workspace.links().disconnectUnits();
-        if (!selectUnit(0, m_options.master, true))
+        if (!m_units.selectUnit(0, m_options.master, true))
             return finish(1);
         afterTransfer([this](bool completed) {
             if (!completed)
@@ -370,10 +224,7 @@ void CliRun::read()
                 m_output.message(u"%1: %2"_s.arg(m_options.file, failure));
                 return finish(1);
             }
-            const int rows = m_workspace.stemTable().rowCount();
-            m_output.result(
-                u"Read %1 rows into %2"_s.arg(QString::number(rows), m_options.file),
-                {{u"result"_s, QJsonObject{{u"file"_s, m_options.file}, {u"rows"_s, rows}}}});
+            m_report.read(m_options.file, m_workspace.stemTable().rowCount());
             finish(0);
         });
         m_workspace.transfer().kread();
@@ -382,76 +233,9 @@ void CliRun::read()
     });
 }
 
-std::optional<std::pair<int, int>> CliRun::findUnit() const
-{
-    const DeviceTable &table = m_workspace.deviceTable();
-    for (int role = 0; role < DeviceTable::unitCount; ++role) {
-        const DeviceListModel &list = table.list(role);
-        for (int row = 0; row < list.rowCount(); ++row) {
-            if (DiscoveryReply::macBytes(list.cell(row, DeviceListModel::MacAddress)) ==
-                m_options.unitMac)
-                return std::pair{role, row};
-        }
-    }
-    return std::nullopt;
-}
-
 void CliRun::set()
 {
-    if (m_options.role)
-        m_steps.append(Step::Role);
-    if (m_options.ipAddress)
-        m_steps.append(Step::IpAddress);
-    if (m_options.name)
-        m_steps.append(Step::Name);
-    connect(&m_workspace.commandConfirmation(), &CommandConfirmation::settled, this,
-            [this](const QStringList &findings) {
-                m_unconfirmed = m_unconfirmed || !findings.isEmpty();
-                // The command's own discovery has been answered; the next step finds the
-                // unit where it now is.
-                QTimer::singleShot(m_options.waitSeconds * 1000, this, &CliRun::nextSetStep);
-            });
+    m_setSequence.begin();
     m_workspace.startHeartbeat();
-    discoverThen([this] { nextSetStep(); });
-}
-
-void CliRun::nextSetStep()
-{
-    if (m_steps.isEmpty()) {
-        m_output.result(m_unconfirmed ? u"A unit did not confirm what was set"_s
-                                      : u"The unit confirmed what was set"_s,
-                        {{u"result"_s, QJsonObject{{u"confirmed"_s, !m_unconfirmed}}}});
-        return finish(m_unconfirmed ? 1 : 0);
-    }
-    const std::optional<std::pair<int, int>> found = findUnit();
-    if (!found) {
-        m_output.message(u"No unit with the MAC address %1 answered the discovery"_s.arg(
-            QString::fromLatin1(m_options.unitMac.toHex(' ').toUpper())));
-        return finish(1);
-    }
-    const auto [role, row] = *found;
-    m_workspace.links().disconnectUnits();
-    m_workspace.deviceTable().select(role, row);
-    UnitSetup &setup = m_workspace.unitSetup();
-    const Step step = m_steps.takeFirst();
-    switch (step) {
-    case Step::Role: {
-        const bool master = *m_options.role == unitrole::name(Role::Master);
-        if (master == (role == 0)) {
-            m_output.message(u"The unit is the %1 already"_s.arg(roleName(role)));
-            return nextSetStep();
-        }
-        setup.kmasterslave(role);
-        break;
-    }
-    case Step::IpAddress:
-        setup.ksetip(role, *m_options.ipAddress);
-        break;
-    case Step::Name:
-        setup.ksetname(*m_options.name);
-        break;
-    }
-    // A command that was not sent has said why; nothing will confirm it.
-    if (!m_workspace.commandConfirmation().waiting())
-        finish(1);
+    discoverThen([this] { m_setSequence.nextStep(); });
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "cli/clioptions.h"
+#include "cli/clireport.h"
+#include "cli/setsequence.h"
+#include "cli/unitpicker.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <functional>
-#include <optional>
 
 class CliOutput;
 class NetworkInterfaceList;
@@ -32,8 +34,6 @@ signals:
     void finished(int status);
 
 private:
-    enum class Step { Role, IpAddress, Name };
-
     void check();
     void discover();
     void write();
@@ -43,15 +43,8 @@ private:
     bool loadLayout();
     void discoverThen(const std::function<void()> &next);
     bool chooseInterface();
-    void printUnits();
-    // Selects the unit of `role` (0 master, 1 slave) at `address`, or the only one that
-    // answered; false, after a message, when there is none to take or several.
-    bool selectUnit(int role, const std::optional<QString> &address, bool required);
     void afterTransfer(const std::function<void(bool completed)> &next);
-    void showProgress();
     void verifyThenFinish();
-    std::optional<std::pair<int, int>> findUnit() const;
-    void nextSetStep();
     void finish(int status);
 
     CliOptions m_options;
@@ -59,8 +52,9 @@ private:
     CliOutput &m_output;
     const NetworkInterfaceList &m_interfaces;
     const SerialPortList &m_serialPorts;
+    CliReport m_report;
+    UnitPicker m_units;
+    SetSequence m_setSequence;
     QTimer m_progress;
-    QList<Step> m_steps;
-    bool m_unconfirmed = false;
     bool m_finished = false;
 };
