@@ -2,6 +2,7 @@
 // heartbeat: how close the write comes to one message per tick.
 #include "app/workspace.h"
 #include "benchmarks/benchmarks.h"
+#include "editor/layoutfiles.h"
 #include "platform/elapsedtickclock.h"
 #include "platform/networkinterfacelist.h"
 #include "platform/serialportlist.h"
@@ -12,6 +13,7 @@
 #include "tools/unitsim/simulatedunit.h"
 #include "tools/unitsim/simulatorhost.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,19 +41,22 @@ public:
 // Sixteen stems of eight tracks, eight on each output port, every one marked and slotted.
 void fillFullLayout(Workspace &workspace)
 {
+    LayoutFiles::Contents contents;
+    contents.twoProtools = true;
     for (int row = 0; row < 16; ++row) {
         const bool port2 = row >= 8;
         QStringList channels;
         for (int channel = 1; channel <= 8; ++channel)
             channels.append(u"C%1"_s.arg(row * 8 + channel));
-        workspace.stemTable().Rowadd(
+        contents.rows.append(
             u"Stem %1\tS%1\tStem %2\tStem %2\t1\t%3\tObj\t8\t%4\tS.Safe\tPM\t%5"_s.arg(row)
                 .arg(row + 1)
                 .arg(channels.join(u','))
                 .arg((row % 8) * 8 + 1)
                 .arg(port2 ? StemTableModel::port2() : StemTableModel::port1()));
     }
-    workspace.layout().setCbop2(true);
+    if (!workspace.layoutFiles().load(contents, QDir::temp().filePath(u"full.zrt"_s)))
+        qFatal("transfer: the full layout was not loaded");
 }
 
 } // namespace

@@ -72,7 +72,7 @@ MainMenus::MainMenus(QMenuBar &bar, Workspace &workspace)
     buildEditMenu(bar);
     buildViewMenu(bar);
 
-    LayoutHistory &history = m_workspace.layout().history();
+    LayoutHistory &history = m_workspace.history();
     connect(&history, &LayoutHistory::stepsChanged, this, &MainMenus::showUndoState);
     connect(qApp, &QApplication::focusChanged, this, &MainMenus::showUndoState);
     // An undo during a transfer would send the units a mix of two layouts.
@@ -124,7 +124,7 @@ void MainMenus::buildEditMenu(QMenuBar &bar)
 {
     QMenu *editMenu = bar.addMenu(u"&Edit"_s);
     editMenu->setObjectName(u"EditMenu"_s);
-    LayoutHistory &history = m_workspace.layout().history();
+    LayoutHistory &history = m_workspace.history();
     m_undo = addItem(m_faults, editMenu, u"&Undo"_s, u"EditUndo"_s, QKeySequence::Undo,
                      [this, &history] {
                          if (!editFocusedText("undo") && !m_workspace.transfer().running())
@@ -178,7 +178,7 @@ void MainMenus::showUndoState()
         m_redo->setEnabled(true);
         return;
     }
-    const LayoutHistory &history = m_workspace.layout().history();
+    const LayoutHistory &history = m_workspace.history();
     // A "&" in a stem's name is shown, not taken as a mnemonic.
     const auto caption = [](const QString &text) { return QString(text).replace(u'&', u"&&"_s); };
     m_undo->setText(history.canUndo() ? u"&Undo "_s + caption(history.undoText()) : u"&Undo"_s);

@@ -94,7 +94,7 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
     m_lbstem->setObjectName(u"lbstem"_s);
     m_lbstem->setAccessibleName(u"Stem table"_s);
     m_lbstem->horizontalHeader()->setAccessibleName(u"Stem table headings"_s);
-    m_lbstem->setModel(&m_workspace.stemTable());
+    m_lbstem->setModel(&m_workspace.stemTableModel());
     m_lbstem->setSelectionModel(&editor.selection());
     work->addWidget(m_lbstem, 1);
     m_panel = new StemPanel(m_workspace.layout(), editor, m_workspace.formats(),
@@ -124,7 +124,7 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
                 // shows as the file name has it.
                 setWindowTitle(u"ZUVudo  "_s + fileName.replace(u"[*]"_s, u"[*][*]"_s) + u"[*]"_s);
             }));
-    connect(&m_workspace.layout().history(), &LayoutHistory::modifiedChanged, this,
+    connect(&m_workspace.history(), &LayoutHistory::modifiedChanged, this,
             [this](bool modified) { setWindowModified(modified); });
 
     // Reading order: the groups along the top, the table, then the panel.

@@ -70,8 +70,7 @@ TopKeyRow::TopKeyRow(Workspace &workspace, QWidget *parent)
 
     connect(&m_workspace.layout(), &StemLayout::cbop2Changed, this,
             m_faults.guard(this, &TopKeyRow::showEditorState));
-    connect(&m_workspace.layout().history(), &LayoutHistory::editsHeldChanged, this,
-            &TopKeyRow::holdEdits);
+    connect(&m_workspace.history(), &LayoutHistory::editsHeldChanged, this, &TopKeyRow::holdEdits);
 }
 
 QList<QWidget *> TopKeyRow::readingOrder() const
@@ -206,13 +205,8 @@ void TopKeyRow::buildUnitsGroup(QHBoxLayout *row)
     connect(m_verifyAfterWrite, &QCheckBox::toggled, &verifier,
             m_faults.guard(&verifier, &LayoutVerifier::setAfterWrite));
     connect(m_vk1x2, &QCheckBox::toggled, this, m_faults.guard(this, &TopKeyRow::vk1x2_Action));
-    StemLayout &layout = m_workspace.layout();
-    connect(m_cbop2, &QCheckBox::toggled, &layout, m_faults.guard([&layout](bool on) {
-        layout.history().recordEdit([&layout, on] {
-            layout.setCbop2(on);
-            return on ? u"Two Protools On"_s : u"Two Protools Off"_s;
-        });
-    }));
+    connect(m_cbop2, &QCheckBox::toggled, &m_workspace.editor(),
+            m_faults.guard(&m_workspace.editor(), &StemEditor::setTwoProtools));
 }
 
 void TopKeyRow::vk1x2_Action()

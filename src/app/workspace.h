@@ -75,8 +75,13 @@ public:
     FaultGuard &faults() { return m_faults; }
     const NetworkEndpoints &endpoints() const { return m_platform.endpoints; }
 
-    StemLayout &layout() { return m_layout; }
-    StemTableModel &stemTable() { return m_layout.table(); }
+    // The editor, the layout files and the transfer change the layout, each through its
+    // history; everyone else reads it.
+    const StemLayout &layout() const { return m_layout; }
+    LayoutHistory &history() { return m_layout.history(); }
+    const StemTableModel &stemTable() const { return m_layout.table(); }
+    // For views: the item-model interface changes nothing.
+    QAbstractItemModel &stemTableModel() { return m_layout.table(); }
     TrackFormats &formats() { return m_formats; }
     StemNameList &stemNames() { return m_stemNames; }
     StemSlotChooser &slotChooser() { return m_slotChooser; }

@@ -304,3 +304,11 @@ void StemEditor::numberTracks(const QStringList &ports)
     }
     m_table.setColumnNumbers(StemTableModel::t_start, starts);
 }
+
+void StemEditor::setTwoProtools(bool on)
+{
+    m_layout.history().recordEdit([this, on] {
+        m_layout.setCbop2(on);
+        return on ? u"Two Protools On"_s : u"Two Protools Off"_s;
+    });
+}

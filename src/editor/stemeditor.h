@@ -55,6 +55,8 @@ public:
     void numbertracks(const QString &port);
     // Both ports in one pass over the table.
     void numberAllTracks();
+    // "Two Protools" on or off, as one step of the user's; nothing while edits are held.
+    void setTwoProtools(bool on);
 
 signals:
     void changed();

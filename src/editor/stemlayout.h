@@ -32,6 +32,7 @@ public:
     StemTableModel &table() { return m_table; }
     const StemTableModel &table() const { return m_table; }
     LayoutHistory &history() { return m_history; }
+    const LayoutHistory &history() const { return m_history; }
 
     bool cbop2() const { return m_cbop2; }
     // Every change is stored under "mcnformat".

@@ -61,7 +61,7 @@ Control &checkedAt(const std::array<Control *, size> &controls, int index)
 
 } // namespace
 
-StemPanel::StemPanel(StemLayout &stemLayout, StemEditor &editor, TrackFormats &formats,
+StemPanel::StemPanel(const StemLayout &stemLayout, StemEditor &editor, TrackFormats &formats,
                      StemNameList &names, ConfigStore &config, FaultGuard &faults, QWidget *parent)
     : QGroupBox(u"Add/Modify Stem"_s, parent), m_layout(stemLayout), m_editor(editor),
       m_formats(formats), m_names(names), m_faults(faults)

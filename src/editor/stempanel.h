@@ -26,8 +26,9 @@ class StemPanel final : public QGroupBox
     Q_DISABLE_COPY_MOVE(StemPanel)
 
 public:
-    StemPanel(StemLayout &layout, StemEditor &editor, TrackFormats &formats, StemNameList &names,
-              ConfigStore &config, FaultGuard &faults, QWidget *parent = nullptr);
+    StemPanel(const StemLayout &layout, StemEditor &editor, TrackFormats &formats,
+              StemNameList &names, ConfigStore &config, FaultGuard &faults,
+              QWidget *parent = nullptr);
 
     // Opens the lit keys; run once the panel's owner is ready for their events and the
     // formats have opened.
@@ -55,7 +56,7 @@ private:
     void refresh();
     void setTabOrderOfControls();
 
-    StemLayout &m_layout;
+    const StemLayout &m_layout;
     StemEditor &m_editor;
     TrackFormats &m_formats;
     StemNameList &m_names;

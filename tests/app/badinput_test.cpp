@@ -3,6 +3,7 @@
 #include "protocol/v2sr.h"
 #include "settings/configstore.h"
 #include "tests/app/workspaceworld.h"
+#include "tests/support/layoutrows.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QDir>
@@ -40,8 +41,8 @@ public:
         workspace.open();
         workspace.startHeartbeat();
         dialogs.messages.clear();
-        workspace.stemTable().Rowadd(u"Music\tMx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s);
-        workspace.stemTable().Rowadd(u"Effects\tFx\tStem 2\t\t1\tL,R\tStereo\t2\t3\t\t\tO/P#1"_s);
+        loadLayoutRows(workspace, {u"Music\tMx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s,
+                                   u"Effects\tFx\tStem 2\t\t1\tL,R\tStereo\t2\t3\t\t\tO/P#1"_s});
         workspace.links().setWindowShowing(true);
     }
 
@@ -78,7 +79,8 @@ const auto tableUnchanged = [](BadInputWorld &world, const QStringList &rowsBefo
 const auto unreadFile = [](const QString &fileName) {
     return [fileName](BadInputWorld &world, const QStringList &rowsBefore) {
         EXPECT_EQ(world.rows(), rowsBefore);
-        EXPECT_TRUE(world.workspace.document().recentFiles().isEmpty());
+        // Only the file the table came from.
+        EXPECT_EQ(world.workspace.document().recentFiles().size(), 1);
         ASSERT_EQ(world.dialogs.messages.size(), 1);
         EXPECT_TRUE(world.dialogs.messages.first().startsWith(
             u"The layout could not be read from %1: "_s.arg(fileName)))

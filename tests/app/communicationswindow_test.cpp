@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "monitor/v2view.h"
 #include "network/communicationswindow.h"
+#include "tests/support/layoutrows.h"
 #include "tests/support/testworld.h"
 #include "tools/unitsim/serialline.h"
 #include "tools/unitsim/simulatedunit.h"
@@ -510,8 +511,8 @@ TEST(CommunicationsWindow, APulledSerialPortEndsTheWriteAndTheNetworkTakesOver)
     MainWindow &window = world.start();
     world.heartbeat.beat();
     ASSERT_TRUE(world.workspace().serial().serialopen());
-    world.workspace().stemTable().Rowadd(
-        u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s);
+    loadLayoutRows(world.workspace(),
+                   {u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s});
     QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
     world.heartbeat.beat();
     ASSERT_TRUE(world.workspace().replyWaits().replyAwaited());
@@ -543,8 +544,8 @@ TEST(CommunicationsWindow, WhileATransferRunsNothingThatWouldBreakIntoItCanBePre
     MainWindow &window = world.start();
     CommunicationsWindow &prefw = openFromMenu(world, window);
     ASSERT_TRUE(world.selectSilentUnit());
-    world.workspace().stemTable().Rowadd(
-        u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s);
+    loadLayoutRows(world.workspace(),
+                   {u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s});
     const auto locked = [&prefw, &window] {
         QList<QWidget *> controls{
             &prefw.ksend(),         &prefw.kslave(),        &prefw.ksetname(),

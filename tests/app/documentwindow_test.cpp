@@ -40,7 +40,7 @@ class DocumentWindowTest : public ::testing::Test
 protected:
     DocumentWindowTest() { EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)); }
 
-    StemTableModel &table() { return world.workspace().stemTable(); }
+    const StemTableModel &table() { return world.workspace().stemTable(); }
     QString title() { return window.windowHandle()->title(); }
     QAction &action(const QString &name) { return *window.findChild<QAction *>(name); }
     QString pathOf(const QString &name) const

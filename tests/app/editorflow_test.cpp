@@ -30,7 +30,7 @@ class EditorFlowTest : public ::testing::Test
 {
 protected:
     StemPanel &panel() { return window.panel(); }
-    StemTableModel &table() { return world.workspace().stemTable(); }
+    const StemTableModel &table() { return world.workspace().stemTable(); }
 
     void typeStemText(const QString &text)
     {

@@ -6,6 +6,7 @@
 #include "settings/configstore.h"
 #include "tests/support/fixednetworkinterfacelist.h"
 #include "tests/support/fixedserialportlist.h"
+#include "tests/support/layoutrows.h"
 #include "tests/support/loopbackendpoints.h"
 #include "tests/support/scripteddialogs.h"
 #include "tools/unitsim/simulatedunit.h"
@@ -175,7 +176,7 @@ TEST(Flood, TheProgramStaysSmallKeepsItsPaceAndStillWritesALayout)
     EXPECT_EQ(workspace.deviceTable().list(0).rowCount(), DeviceTable::maxUnits);
     EXPECT_TRUE(workspace.links().fconnected(0)) << "the flood selected nothing";
 
-    workspace.stemTable().Rowadd(u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s);
+    loadLayoutRows(workspace, {u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s});
     workspace.kwrite();
     ASSERT_TRUE(workspace.transfer().running());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.transfer().running(); }, 60000));

@@ -176,7 +176,7 @@ TEST_F(LayoutTransferEndToEnd, AWrittenLayoutReadsBackIntoTheTable)
     const StemTableModel &table = workspace.stemTable();
     ASSERT_EQ(table.rowCount(), 3);
     // The whole read is one step: undone, the table is the loaded one again.
-    LayoutHistory &history = workspace.layout().history();
+    LayoutHistory &history = workspace.history();
     EXPECT_EQ(history.undoText(), u"Read from Units"_s);
     history.undo();
     QStringList restored;

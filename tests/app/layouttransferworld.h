@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/app/workspaceworld.h"
+#include "tests/support/layoutrows.h"
 #include "tools/unitsim/simulatedunit.h"
 #include "tools/unitsim/simulatorhost.h"
 
@@ -75,9 +76,7 @@ protected:
     {
         workspace.trafficMonitor().setShowing(true);
         workspace.trafficMonitor().Clearall();
-        for (const QString &row : rows)
-            workspace.stemTable().Rowadd(row);
-        workspace.layout().setCbop2(twoPorts);
+        loadLayoutRows(workspace, rows, twoPorts);
     }
 
     // Beats until the transfer is idle and its last message answered, waiting for the

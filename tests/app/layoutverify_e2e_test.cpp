@@ -192,15 +192,15 @@ TEST_F(LayoutVerifyEndToEnd, AReplyThatComesAfterAnAbortLeavesTheUsersTableAlone
     addUnit(u"127.0.0.2"_s, true);
     discover(1, 0);
     write(objectsAndSurround, true);
-    StemTableModel &table = workspace.stemTable();
-    LayoutHistory &history = workspace.layout().history();
-    history.record([&table] {
-        table.setCell(0, StemTableModel::t_name, u"Renamed"_s);
-        return u"Rename"_s;
-    });
+    const StemTableModel &table = workspace.stemTable();
     QStringList before;
     for (int row = 0; row < table.rowCount(); ++row)
         before.append(table.getrow(row));
+    // The user's change after the write.
+    QStringList fields = before.first().split(u'\t');
+    fields[StemTableModel::t_name] = u"Renamed"_s;
+    before.first() = fields.join(u'\t');
+    loadLayoutRows(workspace, before, workspace.layout().cbop2());
 
     // The unit answers late, so that the reply comes after the abort.
     units.front()->setFaults(FaultConfig{.delayMs = 200});
@@ -217,7 +217,7 @@ TEST_F(LayoutVerifyEndToEnd, AReplyThatComesAfterAnAbortLeavesTheUsersTableAlone
     for (int row = 0; row < table.rowCount(); ++row)
         after.append(table.getrow(row));
     EXPECT_EQ(after, before);
-    EXPECT_EQ(history.undoText(), u"Rename"_s);
+    EXPECT_EQ(workspace.history().undoText(), u"Load layout.zrt"_s);
 }
 
 TEST_F(LayoutVerifyEndToEnd, WithoutAUnitTheVerifySaysNotSelected)

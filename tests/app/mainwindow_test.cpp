@@ -6,6 +6,7 @@
 #include "editor/wsetformat.h"
 #include "monitor/v2view.h"
 #include "network/communicationswindow.h"
+#include "tests/support/layoutrows.h"
 #include "tests/support/testworld.h"
 #include "widgets/zrcombobox.h"
 #include "widgets/zrkey.h"
@@ -143,8 +144,8 @@ TEST(MainWindow, OneClickWritesTheSettingsFileOnce)
     MainWindow &window = world.start();
     // A click on an object row reads the row back into the panel: quantity, prefix and
     // format all change, and the file is written once for all of them.
-    world.workspace().stemTable().Rowadd(
-        u"Objects\tOb\tStem 1\tStem 1\t5\tP1,P2,P3\tP\t3\t1\t\t\tO/P#1\t"_s);
+    loadLayoutRows(world.workspace(),
+                   {u"Objects\tOb\tStem 1\tStem 1\t5\tP1,P2,P3\tP\t3\t1\t\t\tO/P#1\t"_s});
     const int writesBefore = world.config.fileWrites();
     QTest::mouseClick(
         window.lbstem().viewport(), Qt::LeftButton, {},
@@ -218,8 +219,9 @@ TEST(MainWindow, HiddenColumnsKeepTheirValues)
 {
     TestWorld world;
     MainWindow &window = world.start();
-    StemTableModel &table = world.workspace().stemTable();
-    table.Rowadd(u"Dialogue Stem\tDx\tStem 1\tStem 2\t2\tL,R\tStereo\t2\t1\t\t\tO/P#1\t"_s);
+    const StemTableModel &table = world.workspace().stemTable();
+    loadLayoutRows(world.workspace(),
+                   {u"Dialogue Stem\tDx\tStem 1\tStem 2\t2\tL,R\tStereo\t2\t1\t\t\tO/P#1\t"_s});
 
     ASSERT_TRUE(window.lbstem().isColumnHidden(StemTableModel::t_vk2));
     EXPECT_EQ(table.cell(0, StemTableModel::t_vk2), u"Stem 2"_s);
@@ -230,9 +232,9 @@ TEST(MainWindow, HeadingClicksLeaveTheRowOrder)
 {
     TestWorld world;
     MainWindow &window = world.start();
-    StemTableModel &table = world.workspace().stemTable();
-    for (const QString &name : {u"Mx"_s, u"Dx"_s, u"Fx"_s})
-        table.setCell(table.appendRow(), StemTableModel::t_name, name);
+    const StemTableModel &table = world.workspace().stemTable();
+    // Rows of a name each.
+    loadLayoutRows(world.workspace(), {u"\tMx"_s, u"\tDx"_s, u"\tFx"_s});
 
     QHeaderView *header = window.lbstem().horizontalHeader();
     const int x = header->sectionViewportPosition(StemTableModel::t_name) + 5;
@@ -451,8 +453,8 @@ TEST(MainWindow, AtALargerFontEveryKeyShowsItsWholeCaptionAndLinkToHoldsItsContr
             MainWindow &window = world.start();
             Application &application = world.application;
             application.showCommunications();
-            world.workspace().stemTable().Rowadd(
-                u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s);
+            loadLayoutRows(world.workspace(),
+                           {u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s});
             world.workspace().editor().lbstem_CellClick(0, StemTableModel::t_vk1);
             WLink &link = application.wlink();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&link)) << what;
@@ -492,8 +494,8 @@ TEST(MainWindow, TheCloseKeysCloseEveryOtherWindow)
     TestWorld world;
     MainWindow &window = world.start();
     Application &application = world.application;
-    world.workspace().stemTable().Rowadd(
-        u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s);
+    loadLayoutRows(world.workspace(),
+                   {u"Dialogue\tDx\tStem 1\t\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1"_s});
     const struct
     {
         const char *title;

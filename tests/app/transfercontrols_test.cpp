@@ -2,6 +2,7 @@
 #include "app/workspace.h"
 #include "editor/stemeditor.h"
 #include "editor/stemtablemodel.h"
+#include "tests/support/layoutrows.h"
 #include "tests/support/testworld.h"
 
 #include <QAbstractButton>
@@ -62,7 +63,7 @@ TEST(TransferControls, WriteAndTestWithNoUnitToReachSayNotSelectedAndSendNothing
     MainWindow &window = world.start();
     world.heartbeat.beat();
     world.workspace().trafficMonitor().setShowing(true);
-    world.workspace().stemTable().Rowadd(oneStem);
+    loadLayoutRows(world.workspace(), {oneStem});
     world.dialogs.messages.clear();
     QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
     QTest::mouseClick(&window.testButton(), Qt::LeftButton);
@@ -81,7 +82,7 @@ TEST(TransferControls, TheWheelTurnsWhileAWriteRunsAndStopsAfterIt)
     MainWindow &window = world.start();
     world.heartbeat.beat();
     ASSERT_TRUE(world.selectSilentUnit());
-    world.workspace().stemTable().Rowadd(oneStem);
+    loadLayoutRows(world.workspace(), {oneStem});
     QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
     EXPECT_FALSE(window.testButton().isEnabled()) << "a test would break into the write";
     const int besideBefore = window.vk1x2().x();
@@ -109,7 +110,7 @@ TEST(TransferControls, WhatWouldChangeTheTableRestsWhileAWriteRuns)
     MainWindow &window = world.start();
     world.heartbeat.beat();
     ASSERT_TRUE(world.selectSilentUnit());
-    world.workspace().stemTable().Rowadd(oneStem);
+    loadLayoutRows(world.workspace(), {oneStem});
     const QStringList keys{u"kclear"_s, u"BevelButton3"_s, u"kload"_s,  u"cbop2"_s,
                            u"kadd"_s,   u"kupdate"_s,      u"kdelete"_s};
     const auto enabled = [&] {
@@ -144,7 +145,7 @@ TEST(TransferControls, ATimeoutCountsAndAbortStopsTheWriteAtOnce)
     MainWindow &window = world.start();
     world.heartbeat.beat();
     ASSERT_TRUE(world.selectSilentUnit());
-    world.workspace().stemTable().Rowadd(oneStem);
+    loadLayoutRows(world.workspace(), {oneStem});
     world.dialogs.cautionAnswers = {CautionAnswer::Action};
     QTest::mouseClick(&window.kwrite(), Qt::LeftButton);
     world.heartbeat.beat();
@@ -177,7 +178,7 @@ TEST(TransferControls, VerifyTurnsTheWheelAndItsResultOffersAWriteAgain)
     MainWindow &window = world.start();
     world.heartbeat.beat();
     ASSERT_TRUE(world.selectSilentUnit());
-    world.workspace().stemTable().Rowadd(oneStem);
+    loadLayoutRows(world.workspace(), {oneStem});
     EXPECT_EQ(window.kverify().text(), u"Verify"_s);
     // Beside "Write", before "Abort".
     EXPECT_GT(window.kverify().x(), window.kwrite().x());
