@@ -144,8 +144,7 @@ void Workspace::sendConnectionTest()
 {
     if (m_transfer.running())
         return;
-    QByteArray test;
-    test.append(char(messagecodes::noData)).append(char(messagecodes::connectionTest));
+    QByteArray test = messagecodes::bytes({messagecodes::noData, messagecodes::connectionTest});
     v2sr::appendsum(test);
     if (!m_router.hasRoute())
         m_platform.dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));

@@ -23,14 +23,6 @@ constexpr quint8 secondPortAddress = 24;
 constexpr qsizetype layoutPayload = 9;
 constexpr int rowsPerBlock = 8;
 
-QByteArray bytes(std::initializer_list<quint8> values)
-{
-    QByteArray message;
-    for (const quint8 value : values)
-        message.append(char(value));
-    return message;
-}
-
 } // namespace
 
 LayoutTransfer::LayoutTransfer(StemLayout &layout, MessageSender &sender, DeviceProtocol &protocol,

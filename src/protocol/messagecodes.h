@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QByteArray>
+
+#include <initializer_list>
 
 // The bytes that open the layout messages: a first byte (group C, the data count in
 // its low nibble) and a command byte. Named once, so that the transfer, the Test key
@@ -32,5 +34,14 @@ inline constexpr quint8 continuationLinks = 0x49;
 // C1 commands: the read's requests.
 inline constexpr quint8 stemNameRequest = 0x51;
 inline constexpr quint8 trackRequest = 0x52;
+
+// The message of these bytes, before its checksum.
+inline QByteArray bytes(std::initializer_list<quint8> values)
+{
+    QByteArray message;
+    for (const quint8 value : values)
+        message.append(char(value));
+    return message;
+}
 
 } // namespace messagecodes
