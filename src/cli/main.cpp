@@ -36,9 +36,11 @@ int main(int argc, char *argv[])
     TimerHeartbeat heartbeat;
     SystemSerialPortList serialPorts;
     SystemNetworkInterfaceList networkInterfaces;
-    // Settings of its own for the run: a script never changes what the program keeps.
+    // Settings of its own for the run: a script never changes what the program keeps,
+    // and what the run stores, as the file it loaded, goes where nobody reads it.
     QTemporaryDir settingsFolder;
     ConfigStore config(settingsFolder.path());
+    config.initconfig(QString::fromLatin1(Workspace::settingsName));
     Workspace workspace(
         config,
         Platform{dialogs, clock, heartbeat, serialPorts, networkInterfaces, NetworkEndpoints{},

@@ -68,6 +68,7 @@ TEST(CliCheck, FindingsOneALineAndTheExitStatusSaysWhetherTheLayoutCanBeWritten)
         file.close();
         const ToolRun run = runTool({u"check"_s, path});
         EXPECT_EQ(run.status, test.status) << test.what;
+        EXPECT_EQ(run.err, QString()) << test.what;
         QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_FALSE(lines.isEmpty()) << test.what;
         lines.removeLast();
