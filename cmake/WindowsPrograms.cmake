@@ -1,14 +1,15 @@
 # Windows: each program carries the icon and the version, and installing copies the Qt
 # libraries beside the programs (windeployqt) with the compiler's runtime.
 
-set(VK_ICO ${PROJECT_SOURCE_DIR}/packaging/windows/vk-layout.ico)
+cmake_path(SET vk_windows NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../packaging/windows")
+set(VK_ICO ${vk_windows}/vk-layout.ico)
 set(vk_description_vk-layout "vk-layout stem layout editor")
 set(vk_description_vk-layout-cli "vk-layout command-line tool")
 set(vk_description_vk-unit-sim "vk-layout simulated unit")
 foreach(VK_PROGRAM IN ITEMS vk-layout vk-layout-cli vk-unit-sim)
     set(VK_FILE_DESCRIPTION ${vk_description_${VK_PROGRAM}})
     set(rc ${PROJECT_BINARY_DIR}/packaging/${VK_PROGRAM}.rc)
-    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/vk-layout.rc.in ${rc} @ONLY)
+    configure_file(${vk_windows}/vk-layout.rc.in ${rc} @ONLY)
     target_sources(${VK_PROGRAM} PRIVATE ${rc})
 endforeach()
 
