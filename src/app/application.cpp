@@ -78,8 +78,11 @@ WLink &Application::wlink()
 
 V2View &Application::v2view()
 {
-    if (!m_v2view)
+    if (!m_v2view) {
         m_v2view = std::make_unique<V2View>(m_workspace.trafficMonitor(), m_workspace.faults());
+        connect(m_v2view.get(), &V2View::saveRequested, &m_workspace,
+                m_workspace.faults().guard(&m_workspace, &Workspace::saveTrafficLog));
+    }
     return *m_v2view;
 }
 
@@ -91,6 +94,8 @@ CommunicationsWindow &Application::prefw()
             m_workspace.links(), m_workspace.deviceTable(), m_workspace.interfaceMenu(),
             m_workspace.portChooser(), m_workspace.deviceProtocol(), m_workspace.unitSetup(),
             m_workspace.config(), m_workspace.faults()});
+        connect(m_prefw.get(), &CommunicationsWindow::saveRequested, &m_workspace,
+                m_workspace.faults().guard(&m_workspace, &Workspace::saveCommsLog));
     }
     return *m_prefw;
 }

@@ -1,5 +1,7 @@
 #include "app/workspace.h"
 
+#include "monitor/logfile.h"
+
 #include "platform/dialogprovider.h"
 #include "platform/heartbeat.h"
 #include "platform/tickclock.h"
@@ -150,4 +152,20 @@ void Workspace::sendConnectionTest()
         m_platform.dialogs.showMessage(QString::fromLatin1(MessageSender::notSelectedMessage));
     else if (!m_router.v2write(test))
         m_platform.dialogs.showMessage(QString::fromLatin1(MessageSender::notSentMessage));
+}
+
+bool Workspace::saveCommsLog()
+{
+    return logfile::save(m_platform.dialogs,
+                         {u"Save the communications log"_s, u"communications.txt"_s,
+                          m_platform.documentsFolder, u"Text (*.txt)"_s},
+                         m_links.log().timedLines());
+}
+
+bool Workspace::saveTrafficLog()
+{
+    return logfile::save(m_platform.dialogs,
+                         {u"Save the device messages"_s, u"device-messages.txt"_s,
+                          m_platform.documentsFolder, u"Text (*.txt)"_s},
+                         m_trafficMonitor.lines().timedLines());
 }

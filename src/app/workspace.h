@@ -62,6 +62,10 @@ public:
     // unit can be reached. Refused while a transfer runs: its reply would end the
     // wait of the transfer's next step.
     void sendConnectionTest();
+    // "Save…" of the communications log and of the traffic monitor: their lines with
+    // their times, oldest first, to a text file the user chooses.
+    bool saveCommsLog();
+    bool saveTrafficLog();
     // "Write": the layout to the selected units, or over the serial port when one is
     // open.
     void kwrite() { m_transfer.kwrite(m_serial.serialopen()); }

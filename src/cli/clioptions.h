@@ -27,6 +27,8 @@ struct CliOptions
     std::optional<QString> ipAddress;
     std::optional<QString> name;
     bool json = false;
+    // Where every message sent and received during the command goes, with its time.
+    std::optional<QString> logFile;
 
     // Set when help was asked for: the text to print, and nothing else happens.
     QString helpText;

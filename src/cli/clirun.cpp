@@ -3,11 +3,14 @@
 #include "app/workspace.h"
 #include "cli/clioutput.h"
 #include "editor/layoutfiles.h"
+#include "monitor/logfile.h"
+#include "monitor/logtime.h"
 #include "platform/networkinterfacelist.h"
 #include "platform/serialportlist.h"
 #include "platform/wholefile.h"
 #include "protocol/layoutchecker.h"
 
+#include <algorithm>
 #include <variant>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +38,11 @@ CliRun::CliRun(const CliOptions &options, Workspace &workspace, CliOutput &outpu
 
 void CliRun::start()
 {
+    // What the windows would show is what the log keeps.
+    if (m_options.logFile) {
+        m_workspace.trafficMonitor().setShowing(true);
+        m_workspace.links().setWindowShowing(true);
+    }
     switch (m_options.command) {
     case CliOptions::Command::Check:
         return check();
@@ -56,7 +64,24 @@ void CliRun::finish(int status)
     m_finished = true;
     m_progress.stop();
     m_output.endProgress();
+    if (m_options.logFile && !writeLog())
+        status = std::max(status, usageStatus);
     emit finished(status);
+}
+
+// The device messages and the datagram lines, one list in the order of their times.
+bool CliRun::writeLog()
+{
+    QStringList lines =
+        m_workspace.trafficMonitor().lines().timedLines() + m_workspace.links().log().timedLines();
+    std::stable_sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) {
+        return a.left(logtime::stampLength) < b.left(logtime::stampLength);
+    });
+    const QString failure = wholefile::write(*m_options.logFile, logfile::bytes(lines));
+    if (failure.isEmpty())
+        return true;
+    m_output.message(u"%1: %2"_s.arg(*m_options.logFile, failure));
+    return false;
 }
 
 bool CliRun::loadLayout()

@@ -40,6 +40,7 @@ private:
     void read();
     void set();
 
+    bool writeLog();
     bool loadLayout();
     void discoverThen(const std::function<void()> &next);
     bool chooseInterface();

@@ -1,5 +1,6 @@
 #include "monitor/trafficlogmodel.h"
 
+#include "monitor/logtime.h"
 #include "text/logbytes.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ quint32 TrafficLogModel::prefixIndex(const QString &prefix)
 
 void TrafficLogModel::addLine(QByteArrayView bytes, const QString &prefix)
 {
-    m_entries.push_back({m_bytes.size(), quint32(bytes.size()), prefixIndex(prefix)});
+    m_entries.push_back(
+        {logtime::now(), m_bytes.size(), quint32(bytes.size()), prefixIndex(prefix)});
     m_bytes.append(logbytes::shown(bytes));
     lineAdded();
 }
@@ -49,7 +51,20 @@ QString TrafficLogModel::line(int row) const
 {
     if (row < 0 || std::size_t(row) >= rows())
         throw std::out_of_range("traffic line " + std::to_string(row));
-    const Entry &entry = m_entries[rows() - 1 - std::size_t(row)];
+    return text(m_entries[rows() - 1 - std::size_t(row)]);
+}
+
+QStringList TrafficLogModel::timedLines() const
+{
+    QStringList lines;
+    lines.reserve(qsizetype(m_entries.size()));
+    for (const Entry &entry : m_entries)
+        lines.append(logtime::stamped(entry.time, text(entry)));
+    return lines;
+}
+
+QString TrafficLogModel::text(const Entry &entry) const
+{
     const QByteArrayView kept = QByteArrayView(m_bytes).sliced(
         entry.offset, std::min<qsizetype>(entry.length, logbytes::shownBytes));
     return m_prefixes.at(entry.prefix) + logbytes::hex(kept, entry.length);

@@ -30,6 +30,8 @@ public:
 
     // The text of row `row` (0 is the newest); throws std::out_of_range.
     QString line(int row) const;
+    // Every line, rows and waiting lines alike, oldest first, each after its time.
+    QStringList timedLines() const;
     // The bytes held for all lines, rows and waiting lines alike.
     qsizetype keptBytes() const { return m_bytes.size(); }
 
@@ -38,6 +40,7 @@ private:
 
     struct Entry
     {
+        qint64 time;
         qsizetype offset;
         // Of the whole line; m_bytes keeps only what the line shows.
         quint32 length;
@@ -45,6 +48,7 @@ private:
     };
 
     quint32 prefixIndex(const QString &prefix);
+    QString text(const Entry &entry) const;
 
     QByteArray m_bytes;
     // Oldest first.

@@ -22,7 +22,8 @@ V2View::V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent)
                           Qt::WindowMinimizeButtonHint),
       m_monitor(monitor), m_faults(faults), m_v2list(new QTableView(this)),
       m_pf(new QCheckBox(u"Pause"_s, this)), m_lnoack(new QLabel(this)),
-      m_close(new QPushButton(u"Close"_s, this)), m_clear(new QPushButton(u"Clear"_s, this))
+      m_close(new QPushButton(u"Close"_s, this)), m_clear(new QPushButton(u"Clear"_s, this)),
+      m_save(new QPushButton(u"Save…"_s, this))
 {
     setObjectName(u"v2view"_s);
     setWindowTitle(u"Communications View"_s);
@@ -50,6 +51,7 @@ V2View::V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent)
     m_pf->setObjectName(u"pf"_s);
     m_close->setObjectName(u"BevelButton1"_s);
     m_clear->setObjectName(u"BevelButton2"_s);
+    m_save->setObjectName(u"saveLog"_s);
     m_lnoack->setObjectName(u"lnoack"_s);
     m_lnoack->setText(QString::number(monitor.noAckCount()));
     m_lnoack->setMinimumWidth(78);
@@ -65,6 +67,7 @@ V2View::V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent)
     controls->addWidget(m_pf);
     controls->addWidget(noAck);
     controls->addStretch(1);
+    controls->addWidget(m_save);
     controls->addWidget(m_clear);
     controls->addWidget(m_close);
     layout->addLayout(controls);
@@ -73,6 +76,7 @@ V2View::V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent)
             m_faults.guard([this](bool paused) { m_monitor.setPaused(paused); }));
     connect(m_clear, &QPushButton::clicked, &m_monitor,
             m_faults.guard([this] { m_monitor.Clearall(); }));
+    connect(m_save, &QPushButton::clicked, this, &V2View::saveRequested);
     connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
     // The window has no close box; the key closes it as "Close" does.
     setCloseKey(this, m_close);

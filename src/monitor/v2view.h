@@ -23,6 +23,11 @@ public:
     QLabel &lnoack() { return *m_lnoack; }
     QPushButton &closeButton() { return *m_close; }
     QPushButton &clearButton() { return *m_clear; }
+    QPushButton &saveButton() { return *m_save; }
+
+signals:
+    // "Save…": the lines are to go to a file the user chooses.
+    void saveRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -36,4 +41,5 @@ private:
     QLabel *m_lnoack;
     QPushButton *m_close;
     QPushButton *m_clear;
+    QPushButton *m_save;
 };

@@ -1,5 +1,7 @@
 #include "network/commslogmodel.h"
 
+#include "monitor/logtime.h"
+
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +25,7 @@ QVariant CommsLogModel::data(const QModelIndex &index, int role) const
 void CommsLogModel::addLine(const QString &line)
 {
     m_lines.push_back(line);
+    m_times.push_back(logtime::now());
     lineAdded();
 }
 
@@ -33,17 +36,30 @@ void CommsLogModel::rowsAdded()
     const std::size_t excess = rows() - std::size_t(maxLines);
     dropOldestRows(excess, [this, excess] {
         m_lines.erase(m_lines.begin(), m_lines.begin() + std::ptrdiff_t(excess));
+        m_times.erase(m_times.begin(), m_times.begin() + std::ptrdiff_t(excess));
     });
 }
 
 void CommsLogModel::clear()
 {
-    reset([this] { m_lines.clear(); });
+    reset([this] {
+        m_lines.clear();
+        m_times.clear();
+    });
 }
 
 QStringList CommsLogModel::lines() const
 {
     return {m_lines.crbegin(), m_lines.crend()};
+}
+
+QStringList CommsLogModel::timedLines() const
+{
+    QStringList lines;
+    lines.reserve(qsizetype(m_lines.size()));
+    for (std::size_t at = 0; at < m_lines.size(); ++at)
+        lines.append(logtime::stamped(m_times.at(at), m_lines.at(at)));
+    return lines;
 }
 
 QString CommsLogModel::line(int row) const

@@ -30,11 +30,14 @@ public:
     QStringList lines() const;
     // The text of row `row` (0 is the newest); throws std::out_of_range.
     QString line(int row) const;
+    // Every line, rows and waiting lines alike, oldest first, each after its time.
+    QStringList timedLines() const;
 
 private:
     std::size_t lineCount() const override { return m_lines.size(); }
     void rowsAdded() override;
 
-    // Oldest first.
+    // Oldest first, each line's time beside it.
     std::vector<QString> m_lines;
+    std::vector<qint64> m_times;
 };

@@ -47,6 +47,7 @@ CommunicationsWindow::CommunicationsWindow(const Parts &parts, QWidget *parent)
     auto *coredate = new QLabel(u"?\\?\\?"_s, this);
     coredate->setObjectName(u"coredate"_s);
     m_clear = newCommsButton(u"Clear"_s, u"BevelButton4"_s, this);
+    m_save = newCommsButton(u"Save…"_s, u"saveLog"_s, this);
     m_hide = newCommsButton(u"Hide"_s, u"BevelButton1"_s, this);
 
     // Below the size the controls need, the window scrolls instead of squeezing them
@@ -70,6 +71,7 @@ CommunicationsWindow::CommunicationsWindow(const Parts &parts, QWidget *parent)
     bottom->addWidget(new QLabel(u"S/W Date yy\\mm\\dd"_s, this));
     bottom->addWidget(coredate);
     bottom->addStretch(1);
+    bottom->addWidget(m_save);
     bottom->addWidget(m_clear);
     bottom->addWidget(m_hide);
     layout->addLayout(bottom);
@@ -77,6 +79,7 @@ CommunicationsWindow::CommunicationsWindow(const Parts &parts, QWidget *parent)
 
     connect(m_clear, &QPushButton::clicked, this,
             faults.guard([this] { m_parts.links.log().clear(); }));
+    connect(m_save, &QPushButton::clicked, this, &CommunicationsWindow::saveRequested);
     connect(m_hide, &QPushButton::clicked, this, &QWidget::hide);
     setCloseKey(this, m_hide);
     connect(&m_parts.protocol, &DeviceProtocol::coreRevisionReported, m_corerev, &QLabel::setText);

@@ -75,7 +75,12 @@ public:
     QPushButton &krefresh() { return m_rs422->krefresh(); }
     QLabel &corerev() { return *m_corerev; }
     QPushButton &clearButton() { return *m_clear; }
+    QPushButton &saveButton() { return *m_save; }
     QPushButton &hideButton() { return *m_hide; }
+
+signals:
+    // "Save…": the communications log is to go to a file the user chooses.
+    void saveRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -93,5 +98,6 @@ private:
     Rs422Tab *m_rs422 = nullptr;
     QLabel *m_corerev = nullptr;
     QPushButton *m_clear = nullptr;
+    QPushButton *m_save = nullptr;
     QPushButton *m_hide = nullptr;
 };

@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -567,3 +568,33 @@ TEST(CommunicationsWindow, WhileATransferRunsNothingThatWouldBreakIntoItCanBePre
 }
 
 } // namespace
+
+TEST(CommunicationsWindow, SaveWritesEachLogWithTheTimesOfItsLines)
+{
+    TestWorld world;
+    world.start();
+    world.heartbeat.beat();
+    world.dialogs.messages.clear();
+    const QString folder = world.documents.path();
+
+    CommunicationsWindow &prefw = world.application.prefw();
+    world.dialogs.fileAnswers = {folder + u"/comms.txt"_s};
+    QTest::mouseClick(&prefw.saveButton(), Qt::LeftButton);
+    QFile comms(folder + u"/comms.txt"_s);
+    ASSERT_TRUE(comms.open(QIODevice::ReadOnly));
+    const QStringList commsLines = QString::fromUtf8(comms.readAll()).split(u'\n');
+    ASSERT_GE(commsLines.size(), 2);
+    EXPECT_TRUE(commsLines.first().mid(23).startsWith(u"  UDP1 connected to "_s))
+        << qPrintable(commsLines.first());
+
+    V2View &monitor = world.application.v2view();
+    monitor.show();
+    world.workspace().trafficMonitor().Disp_string(QByteArray::fromHex("C04A0A"));
+    world.dialogs.fileAnswers = {folder + u"/traffic.txt"_s};
+    QTest::mouseClick(&monitor.saveButton(), Qt::LeftButton);
+    QFile traffic(folder + u"/traffic.txt"_s);
+    ASSERT_TRUE(traffic.open(QIODevice::ReadOnly));
+    const QByteArray content = traffic.readAll();
+    EXPECT_TRUE(content.endsWith("  C0 4A 0A \n")) << content.constData();
+    EXPECT_TRUE(world.dialogs.messages.isEmpty()) << qPrintable(world.dialogs.messages.join(u'|'));
+}

@@ -86,11 +86,16 @@ expected=(
     '  configuration block 2 address 24 = 0'
 )
 in_computer write "$work/layout.zrt" --master "$netns_master" --slave "$netns_slave" --verify \
-    >"$work/write.out" 2>"$work/write.err"
+    --log "$work/write.log" >"$work/write.out" 2>"$work/write.err"
 status=$?
 ((status == 0)) || fail "write --verify exited $status: $(cat "$work/write.out" "$work/write.err")"
 (($(grep -c "holds this layout" "$work/write.out") == 2)) || fail "no two verdicts in: $(cat "$work/write.out")"
 grep -q '^Compared: .* are not read back\.$' "$work/write.out" || fail "the verdict does not say what it compared: $(cat "$work/write.out")"
+# The log holds what went out and what came back, each line after its time, in order.
+grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}  C0 4A 0A ' "$work/write.log" ||
+    fail "the log lacks the connection test: $(head -5 "$work/write.log")"
+grep -q "UDP_rs422 Rx-S : " "$work/write.log" || fail "the log lacks the slave's answers"
+cut -c1-23 "$work/write.log" | LC_ALL=C sort -c 2>/dev/null || fail "the log is not in time order"
 echo layout >&3
 sleep 0.5
 unit_layout() {
