@@ -31,8 +31,8 @@ else()
 
     # Debian wants "Name <address>". The project publishes no address, and one made up
     # would look answerable while every mail to it bounces, so without a configured
-    # maintainer the field names the project alone and the package says why in its
-    # lintian overrides.
+    # maintainer the field names the project with an empty address, as the changelog's
+    # trailer does, and the package says why in its lintian overrides.
     set(debian ${CMAKE_CURRENT_LIST_DIR}/../packaging/debian)
     set(overrides ${debian}/lintian-overrides)
     if(VK_MAINTAINER)
@@ -41,7 +41,7 @@ else()
         endif()
         set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VK_MAINTAINER})
     else()
-        set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The vk-layout developers")
+        set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The vk-layout developers <>")
         list(APPEND overrides ${debian}/lintian-overrides-maintainer-without-address)
     endif()
 

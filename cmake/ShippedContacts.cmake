@@ -4,7 +4,7 @@
 set(VK_HOMEPAGE_HELP
     "Where the project publishes itself; its screenshots are under docs/images there")
 set(VK_MAINTAINER_HELP
-    "The Debian package's Maintainer as \"Name <address>\"; empty names the project alone")
+    "The Debian package's Maintainer as \"Name <address>\"; empty names the project with an empty address")
 set(VK_HOMEPAGE "" CACHE STRING "${VK_HOMEPAGE_HELP}")
 set(VK_MAINTAINER "" CACHE STRING "${VK_MAINTAINER_HELP}")
 
