@@ -5,12 +5,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The vk-layout developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "stem layout editor for VK-1, VK-2 and VE-3 dubbing record panels")
+# Debian shows each line indented by one space and wants them within 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "vk-layout prepares stem layouts for the VK-1, VK-2 and VE-3 dubbing record-panel
-units, used singly or as a master/slave pair, saves them as layout files and writes
-them to the units over Ethernet or an RS-422 serial port. It discovers the units on the
-network, sets their role, address, name and options, and shows every device message.
-The package also holds vk-layout-cli, for scripts, and vk-unit-sim, a simulated unit.")
+    "vk-layout prepares stem layouts for the VK-1, VK-2 and VE-3 dubbing
+record-panel units, used singly or as a master/slave pair, saves them as layout
+files and writes them to the units over Ethernet or an RS-422 serial port. It
+discovers the units on the network, sets their role, address, name and options,
+and shows every device message. The package also holds vk-layout-cli, for
+scripts, and vk-unit-sim, a simulated unit.")
 
 if(WIN32)
     include(${CMAKE_CURRENT_LIST_DIR}/WindowsPrograms.cmake)
