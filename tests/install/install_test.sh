@@ -144,9 +144,10 @@ done
 # lintian reads only the package: no network. Any error or warning that the package's
 # own overrides do not cover fails, and so does an override that nothing needs any more.
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup installs it)"
+# (--show-overrides would make --fail-on count the overridden tags too.)
 status=0
-lintian --no-cfg --profile debian --fail-on error,warning --display-info --show-overrides \
-    "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian --no-cfg --profile debian --fail-on error,warning --display-info "$deb" \
+    >"$work/lintian.log" 2>&1 || status=$?
 cat "$work/lintian.log"
 grep -E '^[EW]: |^I: [^ ]+: unused-override ' "$work/lintian.log" >"$work/lintian.bad" &&
     fail "lintian: $(cat "$work/lintian.bad")"
