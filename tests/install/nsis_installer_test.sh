@@ -20,7 +20,7 @@ mkdir "$work/project"
 cat >"$work/project/CMakeLists.txt" <<CMAKE
 cmake_minimum_required(VERSION 3.25)
 project(vk-layout VERSION 1.2.3 LANGUAGES NONE)
-set(VK_HOMEPAGE "https://vk-layout.example.org")
+set(VK_HOMEPAGE "")
 foreach(program vk-layout vk-layout-cli vk-unit-sim)
     file(WRITE \${CMAKE_BINARY_DIR}/\${program}.exe "stand-in")
     install(PROGRAMS \${CMAKE_BINARY_DIR}/\${program}.exe DESTINATION bin)
@@ -61,4 +61,7 @@ expect "$uninstall" "firewall removal" 'netsh advfirewall firewall delete rule n
 expect "$uninstall" "file type removal" 'DeleteRegKey SHCTX "Software\Classes\vk-layout.Layout"'
 expect "$uninstall" "program files removal" 'Delete "$INSTDIR\bin\vk-layout.exe"'
 grep -qF 'add rule' <<<"$uninstall" && fail "the uninstaller adds a firewall rule"
+# No homepage configured: the uninstall entry gets no About link rather than a made-up one.
+grep -A1 -x '  Push "URLInfoAbout"' <<<"$install" | tail -n 1 | grep -qx '  Push ""' ||
+    fail "an About link though no homepage is set: $(grep -A1 'URLInfoAbout' <<<"$install")"
 echo "nsis: $(basename "$installer") made; the script registers .zrt, asks for the firewall rule and takes both back"
