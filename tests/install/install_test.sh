@@ -137,7 +137,8 @@ dpkg-deb -c "$deb" >"$work/contents"
 for file in ./usr/bin/vk-layout ./usr/share/applications/org.vklayout.VkLayout.desktop \
     ./usr/share/mime/packages/vk-layout.xml ./usr/share/man/man1/vk-layout.1.gz \
     ./usr/share/doc/vk-layout/copyright ./usr/share/doc/vk-layout/changelog.gz \
-    ./usr/share/lintian/overrides/vk-layout; do
+    ./usr/share/lintian/overrides/vk-layout \
+    "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/wireshark/plugins/vk-layout.lua"; do
     grep -q " $file\$" "$work/contents" || fail "the package lacks $file"
 done
 
