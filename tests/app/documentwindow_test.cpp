@@ -225,13 +225,20 @@ TEST(FileOpenEvent, OpensTheFileAsTheCommandLineDoesAfterTheQuestion)
         bool fileExists;
         QString expectedFirstName;
         int questions;
-        int messages;
+        // The part of the message it shows; empty when it shows none.
+        QString message;
     };
     const Case cases[] = {
-        {"an unchanged layout is replaced at once", false, {}, true, u"Fd"_s, 0, 0},
-        {"a changed layout kept by Cancel", true, {CautionAnswer::Cancel}, true, u"Dx"_s, 1, 0},
-        {"a changed layout given up", true, {CautionAnswer::Alternate}, true, u"Fd"_s, 1, 0},
-        {"a file that is gone is named in a message", false, {}, false, QString(), 0, 1},
+        {"an unchanged layout is replaced at once", false, {}, true, u"Fd"_s, 0, {}},
+        {"a changed layout kept by Cancel", true, {CautionAnswer::Cancel}, true, u"Dx"_s, 1, {}},
+        {"a changed layout given up", true, {CautionAnswer::Alternate}, true, u"Fd"_s, 1, {}},
+        {"a file that is gone is named in a message",
+         false,
+         {},
+         false,
+         QString(),
+         0,
+         u"There is no layout file"_s},
     };
     for (const Case &test : cases) {
         TestWorld world;
@@ -252,6 +259,8 @@ TEST(FileOpenEvent, OpensTheFileAsTheCommandLineDoesAfterTheQuestion)
             ASSERT_TRUE(window.isWindowModified()) << test.what;
         }
         world.dialogs.cautionAnswers = test.answers;
+        // The start may have said something of its own already.
+        const qsizetype messagesBefore = world.dialogs.messages.size();
 
         QFileOpenEvent event(path);
         EXPECT_TRUE(QCoreApplication::sendEvent(QCoreApplication::instance(), &event)) << test.what;
@@ -262,7 +271,13 @@ TEST(FileOpenEvent, OpensTheFileAsTheCommandLineDoesAfterTheQuestion)
             table.rowCount() > 0 ? table.cell(0, StemTableModel::t_name) : QString();
         EXPECT_EQ(firstName, test.expectedFirstName) << test.what;
         EXPECT_EQ(world.dialogs.cautionRequests.size(), test.questions) << test.what;
-        EXPECT_EQ(world.dialogs.messages.size(), test.messages) << test.what;
+        const QStringList shown = world.dialogs.messages.mid(messagesBefore);
+        if (test.message.isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty()) << test.what;
+        } else {
+            ASSERT_EQ(shown.size(), 1) << test.what;
+            EXPECT_TRUE(shown.constFirst().contains(test.message)) << test.what;
+        }
     }
 }
 
