@@ -7,6 +7,8 @@
 #include "monitor/v2view.h"
 #include "network/communicationswindow.h"
 
+#include <QTimer>
+
 Application::Application(ConfigStore &config, const Platform &platform, QObject *parent)
     : QObject(parent), m_workspace(config, platform)
 {
@@ -21,6 +23,7 @@ Application::Application(ConfigStore &config, const Platform &platform, QObject 
     // keys open (and store their captions) as the program starts.
     connect(&m_workspace, &Workspace::communicationsOpened, this,
             faults.guard([this] { prefw(); }));
+    connect(&m_fileOpenEvents, &FileOpenEvents::openRequested, this, &Application::openFileSoon);
 }
 
 Application::~Application() = default;
@@ -44,6 +47,13 @@ void Application::start()
                 }));
         window.show();
     });
+}
+
+void Application::openFileSoon(const QString &path)
+{
+    QTimer::singleShot(0, this, m_workspace.faults().guard([this, path] {
+        m_workspace.document().openFile(path);
+    }));
 }
 
 MainWindow &Application::main()

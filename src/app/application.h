@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/fileopenevents.h"
 #include "app/workspace.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <memory>
@@ -38,6 +40,11 @@ public:
     // Creating the window opens the communications, if the heartbeat has not yet.
     CommunicationsWindow &prefw();
 
+    // Opens the layout file `path` once the events waiting now are handled, as the user's
+    // Open does (unsaved changes are asked about first): the file named on the command
+    // line, and each the desktop asks for while the program runs.
+    void openFileSoon(const QString &path);
+
     // Brings up the traffic monitor, creating it on first use.
     void showTrafficMonitor();
     void showCommunications();
@@ -49,6 +56,7 @@ signals:
 
 private:
     Workspace m_workspace;
+    FileOpenEvents m_fileOpenEvents{QCoreApplication::instance()};
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<WSetFormat> m_wsetformat;
     std::unique_ptr<WLink> m_wlink;

@@ -99,13 +99,8 @@ int runProgram(int &argc, char **argv, const std::function<void(Application &)> 
 
     application.start();
     dialogs.setParentWindow(&application.main());
-    if (const QStringList files = arguments.positionalArguments(); !files.isEmpty()) {
-        QTimer::singleShot(
-            0, &application,
-            application.workspace().faults().guard([&application, file = files.constFirst()] {
-                application.workspace().document().openFile(file);
-            }));
-    }
+    if (const QStringList files = arguments.positionalArguments(); !files.isEmpty())
+        application.openFileSoon(files.constFirst());
     const int status = qtApplication.exec();
     qtApplication.setFaultGuard(nullptr);
     return status;

@@ -1,8 +1,8 @@
 #include "cli/clioutput.h"
 
-#include <QJsonDocument>
+#include "platform/consoleterminal.h"
 
-#include <unistd.h>
+#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +36,7 @@ QString shown(QStringView text)
 } // namespace
 
 CliOutput::CliOutput(bool json, std::FILE *out, std::FILE *err)
-    : m_json(json), m_out(out), m_err(err), m_terminal(isatty(fileno(err)) == 1)
+    : m_json(json), m_out(out), m_err(err), m_terminal(consoleterminal::isTerminal(err))
 {
 }
 

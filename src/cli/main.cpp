@@ -3,6 +3,7 @@
 #include "cli/clioptions.h"
 #include "cli/clioutput.h"
 #include "cli/clirun.h"
+#include "platform/consoleterminal.h"
 #include "platform/elapsedtickclock.h"
 #include "platform/systemnetworkinterfacelist.h"
 #include "platform/systemserialportlist.h"
@@ -17,16 +18,18 @@
 
 int main(int argc, char *argv[])
 {
+    // Every line the tool writes is UTF-8, the help and the errors too.
+    consoleterminal::useUtf8Output();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vk-layout-cli"));
     const CliOptions options = CliOptions::parse(QCoreApplication::arguments().mid(1));
     if (!options.helpText.isEmpty()) {
-        std::fputs(options.helpText.toLocal8Bit().constData(), stdout);
+        std::fputs(options.helpText.toUtf8().constData(), stdout);
         return 0;
     }
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "vk-layout-cli: %s\n\n%s", options.error.toLocal8Bit().constData(),
-                     CliOptions::usage().toLocal8Bit().constData());
+        std::fprintf(stderr, "vk-layout-cli: %s\n\n%s", options.error.toUtf8().constData(),
+                     CliOptions::usage().toUtf8().constData());
         return 2;
     }
 

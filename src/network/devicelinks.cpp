@@ -7,6 +7,7 @@
 #include "network/unitrole.h"
 #include "platform/dialogprovider.h"
 #include "platform/faultguard.h"
+#include "platform/udpsocketoptions.h"
 #include "protocol/messagesender.h"
 
 #include <stdexcept>
@@ -139,9 +140,10 @@ DeviceLinks::Delivery DeviceLinks::sendToUnits(const QByteArray &message)
 bool DeviceLinks::v2udp_connect(int unit)
 {
     checkUnit(unit);
-    // Reusable, so that a simulated unit on its own loopback address of this host may
-    // hold the same port; the kernel hands each socket the datagrams for its address.
-    if (!m_link.bind(quint16(m_state.V2_port), QAbstractSocket::ReuseAddressHint)) {
+    // Shared with sockets on one address, so that a simulated unit on its own loopback
+    // address of this host may hold the same port; the system hands each socket the
+    // datagrams for its address. What that takes differs by system (see there).
+    if (!m_link.bind(quint16(m_state.V2_port), udpsocketoptions::sharedWithOneAddress())) {
         // Both units share the socket: neither can be reached now.
         disconnectUnits();
         return false;

@@ -57,7 +57,9 @@ void ManagementLink::bind()
     if (m_iface && m_iface->address.isNull())
         return;
     // Not shared: a second copy of the program must hear "Port in Use" instead of
-    // splitting the units' replies with the first.
+    // splitting the units' replies with the first. Linux and macOS share no port unless
+    // asked; on Windows Qt sets SO_EXCLUSIVEADDRUSE for this, since there a socket with
+    // SO_REUSEADDR could otherwise take the port over.
     m_transport.bind(m_endpoints.replyPort, QAbstractSocket::DontShareAddress);
 }
 
@@ -78,6 +80,8 @@ bool ManagementLink::Tx_udp(const QByteArray &payload)
         m_dialogs.showMessage(QString::fromLatin1(oversizeMessage));
     QNetworkDatagram datagram(payload, m_endpoints.broadcastAddress, m_endpoints.managementPort);
     // A broadcast to 255.255.255.255 leaves by the default route unless told otherwise.
+    // Qt passes the interface with the datagram (IP_PKTINFO with sendmsg on Linux and
+    // macOS, WSASendMsg on Windows), so the socket keeps hearing every address.
     if (m_iface)
         datagram.setInterfaceIndex(uint(m_iface->index));
     if (!m_transport.send(datagram))

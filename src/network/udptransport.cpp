@@ -1,12 +1,9 @@
 #include "network/udptransport.h"
 
+#include "platform/udpsocketoptions.h"
+
 #include <QNetworkProxy>
 #include <QVariant>
-
-#ifdef Q_OS_UNIX
-#include <netinet/in.h>
-#include <sys/socket.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +26,11 @@ bool UdpTransport::bind(quint16 port, QAbstractSocket::BindMode mode)
         m_failure = m_socket.errorString();
         return false;
     }
-    applySocketSettings();
+    if (!applySocketSettings()) {
+        m_failure = u"cannot limit the hops of its datagrams"_s;
+        m_socket.close();
+        return false;
+    }
     return true;
 }
 
@@ -51,14 +52,11 @@ quint16 UdpTransport::localPort() const
 // The units sit a few routers away at most; datagrams to them must not roam further.
 // Qt sets the hop limit of multicasts only, so unicasts and broadcasts get it from the
 // socket itself.
-void UdpTransport::applySocketSettings()
+bool UdpTransport::applySocketSettings()
 {
     m_socket.setSocketOption(QAbstractSocket::MulticastTtlOption, hopLimit);
     m_socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
-#ifdef Q_OS_UNIX
-    const int hops = hopLimit;
-    ::setsockopt(int(m_socket.socketDescriptor()), IPPROTO_IP, IP_TTL, &hops, sizeof hops);
-#endif
+    return udpsocketoptions::setHopLimit(m_socket, hopLimit);
 }
 
 bool UdpTransport::send(const QNetworkDatagram &datagram)

@@ -21,6 +21,7 @@ public:
 
     // Binds to `port` on every address. A socket already bound to that port stays as it
     // is, keeping the datagrams that wait in it; otherwise it is closed and bound anew.
+    // A socket whose hop limit cannot be set is closed again: false.
     bool bind(quint16 port, QAbstractSocket::BindMode mode);
     void close();
     bool isBound() const;
@@ -42,7 +43,7 @@ signals:
 
 private:
     void readBatch();
-    void applySocketSettings();
+    bool applySocketSettings();
 
     QUdpSocket m_socket;
     qsizetype m_maxDatagramSize;

@@ -16,7 +16,8 @@ inline constexpr auto partialSuffix = ".vk-layout-partial";
 QString refusal(const QString &path);
 
 // Writes `content` to `path`; an empty text when it did, else why not. The file keeps
-// its permissions; a new one gets those the user's umask allows.
+// its permissions; a new one gets those the user's umask allows (on Windows, the
+// folder's inherited rights).
 QString write(const QString &path, const QByteArray &content);
 
 // Removes the partial files that saves cut short left in `folder`; how many it removed.

@@ -1,5 +1,6 @@
 #include "settings/configstore.h"
 
+#include "platform/diskfile.h"
 #include "platform/wholefile.h"
 #include "text/numbertext.h"
 #include "text/textlines.h"
@@ -9,12 +10,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -232,12 +228,12 @@ QString ConfigStore::writeInPlace(const QString &path, const QByteArray &text)
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return file.errorString();
-    if (const int error = posix_fallocate(file.handle(), 0, off_t(text.size())); error != 0)
-        return QString::fromLocal8Bit(std::strerror(error));
+    if (QString failure = diskfile::reserve(file, text.size()); !failure.isEmpty())
+        return failure;
     if (file.write(text) != text.size() || !file.resize(text.size()) || !file.flush())
         return file.errorString();
-    if (fsync(file.handle()) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+    if (QString failure = diskfile::syncToDisk(file); !failure.isEmpty())
+        return failure;
     return {};
 }
 

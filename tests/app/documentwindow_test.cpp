@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileOpenEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -209,6 +210,74 @@ TEST_F(DocumentWindowTest, AFileDroppedOnTheWindowLoadsAfterTheQuestion)
                                 Qt::NoModifier);
         QApplication::sendEvent(&window, &refused);
         EXPECT_FALSE(refused.isAccepted());
+    }
+}
+
+// What the Finder sends for a layout file opened there goes the way of a file named on
+// the command line: the question about unsaved changes first.
+TEST(FileOpenEvent, OpensTheFileAsTheCommandLineDoesAfterTheQuestion)
+{
+    struct Case
+    {
+        const char *what;
+        bool changedFirst;
+        QList<CautionAnswer> answers;
+        bool fileExists;
+        QString expectedFirstName;
+        int questions;
+        // The part of the message it shows; empty when it shows none.
+        QString message;
+    };
+    const Case cases[] = {
+        {"an unchanged layout is replaced at once", false, {}, true, u"Fd"_s, 0, {}},
+        {"a changed layout kept by Cancel", true, {CautionAnswer::Cancel}, true, u"Dx"_s, 1, {}},
+        {"a changed layout given up", true, {CautionAnswer::Alternate}, true, u"Fd"_s, 1, {}},
+        {"a file that is gone is named in a message",
+         false,
+         {},
+         false,
+         QString(),
+         0,
+         u"There is no layout file"_s},
+    };
+    for (const Case &test : cases) {
+        TestWorld world;
+        MainWindow &window = world.start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << test.what;
+        const QString path = QDir(world.documents.path()).filePath(u"from finder.zrt"_s);
+        if (test.fileExists) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[Stem]\nStem\tFd\tStem 1\tStem 1\t1\tL,R\tStereo\t2\t1\t\t\tO/P#1\t\n");
+        }
+        if (test.changedFirst) {
+            QLineEdit *field = window.panel().cbstemname().lineEdit();
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClicks(field, u"Dx, Dialogue"_s);
+            QTest::mouseClick(&window.panel().fmt(1), Qt::LeftButton);
+            QTest::mouseClick(&window.panel().kadd(), Qt::LeftButton);
+            ASSERT_TRUE(window.isWindowModified()) << test.what;
+        }
+        world.dialogs.cautionAnswers = test.answers;
+        // The start may have said something of its own already.
+        const qsizetype messagesBefore = world.dialogs.messages.size();
+
+        QFileOpenEvent event(path);
+        EXPECT_TRUE(QCoreApplication::sendEvent(QCoreApplication::instance(), &event)) << test.what;
+        QTest::qWait(50);
+
+        const StemTableModel &table = world.workspace().stemTable();
+        const QString firstName =
+            table.rowCount() > 0 ? table.cell(0, StemTableModel::t_name) : QString();
+        EXPECT_EQ(firstName, test.expectedFirstName) << test.what;
+        EXPECT_EQ(world.dialogs.cautionRequests.size(), test.questions) << test.what;
+        const QStringList shown = world.dialogs.messages.mid(messagesBefore);
+        if (test.message.isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty()) << test.what;
+        } else {
+            ASSERT_EQ(shown.size(), 1) << test.what;
+            EXPECT_TRUE(shown.constFirst().contains(test.message)) << test.what;
+        }
     }
 }
 

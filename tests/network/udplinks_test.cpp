@@ -1,3 +1,4 @@
+#include "platform/udpsocketoptions.h"
 #include "tests/network/linksfixture.h"
 #include "tools/unitsim/serialline.h"
 #include "tools/unitsim/simulatedunit.h"
@@ -6,9 +7,6 @@
 #include <QNetworkDatagram>
 #include <QRegularExpression>
 #include <QTest>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <memory>
 
@@ -30,11 +28,7 @@ QString hex(quint16 port)
 
 int hopLimit(const QUdpSocket &socket)
 {
-    int hops = 0;
-    socklen_t size = sizeof hops;
-    if (::getsockopt(int(socket.socketDescriptor()), IPPROTO_IP, IP_TTL, &hops, &size) != 0)
-        return -1;
-    return hops;
+    return udpsocketoptions::hopLimit(socket).value_or(-1);
 }
 
 } // namespace

@@ -10,13 +10,17 @@
 
 #include <climits>
 
+// A folder's permissions bind an ordinary user the POSIX way only there.
+#ifdef Q_OS_UNIX
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+#ifdef Q_OS_UNIX
 // Runs `check` as a user whom file permissions bind: as is when the tests do not run
 // as root, else in a child process that has given root up. True when it held.
 bool holdsForAnOrdinaryUser(const std::function<bool()> &check)
@@ -33,6 +37,7 @@ bool holdsForAnOrdinaryUser(const std::function<bool()> &check)
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
 }
+#endif
 
 class ConfigStoreTest : public ::testing::Test
 {
@@ -351,6 +356,7 @@ TEST_F(ConfigStoreTest, AFileThatCannotBeCreatedIsSkippedQuietly)
     EXPECT_EQ(config.getint(u"main_left"_s), 10);
 }
 
+#ifdef Q_OS_UNIX
 TEST_F(ConfigStoreTest, AFolderThatTakesNoTemporaryFileStillGetsTheFileWritten)
 {
     ConfigStore &config = openStore();
@@ -374,6 +380,7 @@ TEST_F(ConfigStoreTest, AFolderThatTakesNoTemporaryFileStillGetsTheFileWritten)
     EXPECT_TRUE(written);
     EXPECT_EQ(fileLines().size(), ConfigStore::entryCount);
 }
+#endif
 
 TEST_F(ConfigStoreTest, TheChangesOfOneActionAreWrittenOnceAtItsEnd)
 {

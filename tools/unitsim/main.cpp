@@ -1,31 +1,20 @@
 // vk-unit-sim: a simulated VK unit (or a master/slave pair) for trying and testing
 // vk-layout without the hardware.
+#include "tools/unitsim/consoleinput.h"
 #include "tools/unitsim/serialline.h"
 #include "tools/unitsim/simulatedunit.h"
 #include "tools/unitsim/simulatorhost.h"
 #include "tools/unitsim/unitsimoptions.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
 
-#include <csignal>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int)
-{
-    const char byte = 1;
-    const ssize_t written = ::write(signalPipe[1], &byte, 1);
-    (void)written;
-}
 
 void printLine(const QString &line)
 {
@@ -143,8 +132,8 @@ int main(int argc, char *argv[])
 
     SerialLine serial;
     if (options.serial) {
-        if (!serial.open()) {
-            std::fprintf(stderr, "vk-unit-sim: no pseudo-terminal: %s\n",
+        if (!serial.open(options.serialPort)) {
+            std::fprintf(stderr, "vk-unit-sim: no serial line: %s\n",
                          qPrintable(serial.errorString()));
             return 1;
         }
@@ -152,26 +141,13 @@ int main(int argc, char *argv[])
         printLine(u"serial line: %1"_s.arg(serial.path()));
     }
 
-    if (::pipe(signalPipe) == 0) {
-        std::signal(SIGINT, onTerminationSignal);
-        std::signal(SIGTERM, onTerminationSignal);
-    }
-    QSocketNotifier stopNotifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &application,
-                     &QCoreApplication::quit);
-
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
-        char buffer[256];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
-        if (count <= 0) {
-            // Standard input closed (run in the background): only signals stop us now.
-            input.setEnabled(false);
-            return;
-        }
-        for (const QString &line : QString::fromLocal8Bit(buffer, count).split(u'\n'))
+    ConsoleInput console;
+    QObject::connect(&console, &ConsoleInput::stopRequested, &application, &QCoreApplication::quit);
+    QObject::connect(&console, &ConsoleInput::textRead, &application, [&](const QString &text) {
+        for (const QString &line : text.split(u'\n'))
             runCommand(line, unitList);
     });
+    console.start();
     printLine(u"running; "_s + commandHelp + u"; Ctrl+C ends"_s);
 
     const int status = application.exec();

@@ -3,74 +3,24 @@
 #include "tools/unitsim/unitframe.h"
 #include "tools/unitsim/unitrules.h"
 
-#include <QSocketNotifier>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
 
 SerialLine::SerialLine(QObject *parent) : QObject(parent)
 {
     m_trackNameWait.setSingleShot(true);
     m_trackNameWait.setInterval(trackNameWaitMs);
     connect(&m_trackNameWait, &QTimer::timeout, this, [this] { cut(true); });
+    connect(&m_device, &SerialDevice::bytesArrived, this, &SerialLine::take);
 }
 
-SerialLine::~SerialLine()
+bool SerialLine::open(const QString &portName)
 {
-    m_notifier.reset();
-    if (m_slave >= 0)
-        ::close(m_slave);
-    if (m_master >= 0)
-        ::close(m_master);
-}
-
-bool SerialLine::open()
-{
-    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    m_path = QString::fromLocal8Bit(::ptsname(m_master));
-    // Kept open so that the line stays up while no program has it open, and raw so
-    // that no byte is translated or echoed.
-    m_slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY);
-    if (m_slave < 0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    termios settings{};
-    ::tcgetattr(m_slave, &settings);
-    ::cfmakeraw(&settings);
-    ::tcsetattr(m_slave, TCSANOW, &settings);
-
-    m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &SerialLine::readAvailable);
-    return true;
+    return m_device.open(portName);
 }
 
 void SerialLine::write(const QByteArray &bytes)
 {
-    if (m_master < 0)
-        return;
-    // Like a real line: what the other end does not take in time is lost.
-    const ssize_t written = ::write(m_master, bytes.constData(), std::size_t(bytes.size()));
-    Q_UNUSED(written);
-}
-
-void SerialLine::readAvailable()
-{
-    char buffer[512];
-    for (;;) {
-        const ssize_t count = ::read(m_master, buffer, sizeof buffer);
-        if (count <= 0)
-            break;
-        take(QByteArray(buffer, count));
-    }
+    m_device.write(bytes);
 }
 
 void SerialLine::take(const QByteArray &bytes)

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "tools/unitsim/serialdevice.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
-#include <memory>
-
-class QSocketNotifier;
-
-// The unit's end of a serial line, made as a pseudo-terminal: the computer opens the
-// printed path as its serial port. Cuts the byte stream into device messages by
+// The unit's end of a serial line (see SerialDevice): the computer opens the printed
+// path as its serial port. Cuts the byte stream into device messages by
 // their count nibble and checksum, sliding on one byte past anything that is not one.
 // A track name longer than eight characters runs past its count nibble, so a C9 42 is
 // cut where a checksum first fits.
@@ -21,12 +19,12 @@ class SerialLine final : public QObject
 
 public:
     explicit SerialLine(QObject *parent = nullptr);
-    ~SerialLine() override;
 
-    // Creates the pseudo-terminal; false with errorString() set when that fails.
-    bool open();
-    QString path() const { return m_path; }
-    QString errorString() const { return m_error; }
+    // Opens the line (`portName` where SerialDevice::needsPortName()); false with
+    // errorString() set when that fails.
+    bool open(const QString &portName = {});
+    QString path() const { return m_device.path(); }
+    QString errorString() const { return m_device.errorString(); }
 
     void write(const QByteArray &bytes);
     // Feeds received bytes through the message cutter (what the terminal delivers).
@@ -45,15 +43,10 @@ signals:
     void checksumFailed(const QByteArray &message);
 
 private:
-    void readAvailable();
     void cut(bool trackNameWaitOver);
     qsizetype longTrackNameLength() const;
 
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_path;
-    QString m_error;
+    SerialDevice m_device;
     QByteArray m_pending;
     QTimer m_trackNameWait;
-    std::unique_ptr<QSocketNotifier> m_notifier;
 };

@@ -1,5 +1,7 @@
 #include "tools/unitsim/unitsimoptions.h"
 
+#include "tools/unitsim/serialdevice.h"
+
 #include <QCommandLineParser>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +85,17 @@ UnitSimOptions UnitSimOptions::parse(const QStringList &arguments)
         "Exit status: 0, or 3 when the computer broke the protocol (the count is printed at "
         "exit); 1 when a port cannot be bound; 2 for a bad command line."_s);
     const QCommandLineOption help({u"h"_s, u"help"_s}, u"Show this help and exit."_s);
+    // Where no pseudo-terminal can be made, the line is an existing port the user names.
+    const QCommandLineOption serial =
+        SerialDevice::needsPortName()
+            ? QCommandLineOption(u"serial"_s,
+                                 u"Also serve a serial line on this port (one end of a "
+                                 "null-modem pair, such as COM7)."_s,
+                                 u"port"_s)
+            : QCommandLineOption(
+                  u"serial"_s,
+                  u"Also serve a serial line on a pseudo-terminal; its path is printed."_s);
+    parser.addOption(serial);
     parser.addOptions({
         help,
         {u"bind"_s,
@@ -104,7 +117,6 @@ UnitSimOptions UnitSimOptions::parse(const QStringList &arguments)
         {u"duplicate"_s, u"Send every reply twice."_s},
         {u"delay-ms"_s, u"Delay every reply by this many milliseconds."_s, u"n"_s},
         {u"silent-after"_s, u"Answer nothing after N link messages."_s, u"n"_s},
-        {u"serial"_s, u"Also serve a serial line on a pseudo-terminal; its path is printed."_s},
         {u"slave-bind"_s,
          u"Run a second unit of the other role on this address in the same process."_s,
          u"address"_s},
@@ -206,7 +218,9 @@ UnitSimOptions UnitSimOptions::parse(const QStringList &arguments)
     unit.quirks.lowerCasePrefix = parser.isSet(u"lower-prefix"_s);
     unit.quirks.ignoreName = parser.isSet(u"ignore-name"_s);
     unit.quirks.adoptAddress = parser.isSet(u"adopt-address"_s);
-    options.serial = parser.isSet(u"serial"_s);
+    options.serial = parser.isSet(serial);
+    if (SerialDevice::needsPortName())
+        options.serialPort = parser.value(serial);
 
     // A unit on 0.0.0.0 holds the link port alone: no other unit could bind it.
     const auto ownAddress = [&](const QString &name,

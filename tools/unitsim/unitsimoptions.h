@@ -16,6 +16,8 @@ struct UnitSimOptions
     // discovery reply writes the MAC address in lower case.
     std::optional<UnitConfig> twinUnit;
     bool serial = false;
+    // The port the serial line takes, where the system makes none (see SerialDevice).
+    QString serialPort;
     bool help = false;
     QString helpText;
     // Set when the command line cannot be used: one line saying why.
