@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -97,12 +95,12 @@ TEST_F(LogFileTest, ACancelledDialogWritesNothingAndAFileThatCannotBeWrittenSays
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 
-    const QString fifo = QDir(folder.path()).filePath(u"pipe.txt"_s);
-    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    dialogs.fileAnswers = {fifo};
+    // A folder of the chosen name: no system lets a file replace it.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"taken.txt"_s));
+    dialogs.fileAnswers = {QDir(folder.path()).filePath(u"taken.txt"_s)};
     EXPECT_FALSE(logfile::save(dialogs, request, lines));
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages.first().startsWith(u"The log could not be saved to pipe.txt: "_s))
+    EXPECT_TRUE(dialogs.messages.first().startsWith(u"The log could not be saved to taken.txt: "_s))
         << qPrintable(dialogs.messages.first());
 }
 

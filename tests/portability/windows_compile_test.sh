@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Checks that every source file of src/ and tools/ compiles for Windows: MinGW-w64's
 # compiler in syntax-only mode, against this machine's Qt headers, with the Windows file
-# of each per-system pair in place of the POSIX one.
+# of each per-system pair in place of the POSIX one. Given test files after the Qt
+# headers (after `--moc PATH`, Qt's moc, for the tests that declare a QObject), it
+# compiles those instead, against GoogleTest's headers as well: the tests that the
+# other systems' builds run.
 #
 # The compiler defines _WIN32 itself, so Qt's headers select Windows (Q_OS_WIN) as they
 # would on that system; nothing is forced with -D. The headers are Linux Qt's: what
@@ -13,6 +16,13 @@ set -euo pipefail
 
 source_dir=$1
 qt_include=${2:-/usr/include/x86_64-linux-gnu/qt6}
+shift $(($# < 2 ? $# : 2))
+moc=""
+if [[ ${1:-} == --moc ]]; then
+  moc=$2
+  shift 2
+fi
+tests=("$@")
 compiler=x86_64-w64-mingw32-g++-posix
 jobs=2
 
@@ -26,44 +36,73 @@ if [[ ! -f $qt_include/QtCore/qglobal.h ]]; then
 fi
 
 cd "$source_dir"
-mapfile -t all < <(find src tools -name '*.cpp' | sort)
-
-# The POSIX file of a pair stands aside; each such file must have its Windows twin, and
-# each Windows file its POSIX one, so that nothing leaves the check unnoticed.
 files=()
 paired=0
-for file in "${all[@]}"; do
-  case $file in
-    *_posix.cpp)
-      twin=${file%_posix.cpp}_windows.cpp
-      if [[ ! -f $twin ]]; then
-        echo "$file has no Windows twin $twin" >&2
-        exit 1
-      fi
-      paired=$((paired + 1))
-      ;;
-    *_windows.cpp)
-      [[ -f ${file%_windows.cpp}_posix.cpp ]] || { echo "$file has no POSIX twin" >&2; exit 1; }
-      files+=("$file")
-      ;;
-    *) files+=("$file") ;;
-  esac
-done
-if ((${#files[@]} == 0 || paired == 0)); then
-  echo "found no sources or no per-system pairs under $source_dir" >&2
-  exit 1
+if ((${#tests[@]} > 0)); then
+  files=("${tests[@]}")
+else
+  mapfile -t all < <(find src tools -name '*.cpp' | sort)
+  # The POSIX file of a pair stands aside; each such file must have its Windows twin, and
+  # each Windows file its POSIX one, so that nothing leaves the check unnoticed.
+  for file in "${all[@]}"; do
+    case $file in
+      *_posix.cpp)
+        twin=${file%_posix.cpp}_windows.cpp
+        if [[ ! -f $twin ]]; then
+          echo "$file has no Windows twin $twin" >&2
+          exit 1
+        fi
+        paired=$((paired + 1))
+        ;;
+      *_windows.cpp)
+        [[ -f ${file%_windows.cpp}_posix.cpp ]] || { echo "$file has no POSIX twin" >&2; exit 1; }
+        files+=("$file")
+        ;;
+      *) files+=("$file") ;;
+    esac
+  done
+  if ((${#files[@]} == 0 || paired == 0)); then
+    echo "found no sources or no per-system pairs under $source_dir" >&2
+    exit 1
+  fi
 fi
 
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror
        -DQT_NO_NARROWING_CONVERSIONS_IN_CONNECT -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII
        -DQT_NO_URL_CAST_FROM_STRING
        -Isrc -I. -isystem "$qt_include")
-for module in QtCore QtGui QtWidgets QtNetwork QtSerialPort QtPrintSupport; do
+for module in QtCore QtGui QtWidgets QtNetwork QtSerialPort QtPrintSupport QtTest; do
   flags+=(-isystem "$qt_include/$module")
 done
 
 log=$(mktemp -d)
 trap 'rm -rf "$log"' EXIT
+if ((${#tests[@]} > 0)); then
+  # GoogleTest's headers alone, not the rest of this system's include folder.
+  gtest_include=$(dirname "$(find /usr/include /usr/local/include -maxdepth 2 -name gtest.h \
+    -path '*/gtest/*' -print -quit)")
+  if [[ ! -f $gtest_include/gtest.h ]]; then
+    echo "no GoogleTest headers found" >&2
+    exit 1
+  fi
+  mkdir "$log/include"
+  ln -s "$gtest_include" "$log/include/gtest"
+  # The module macros that CMake defines for a target linking Qt turn on QTest's parts
+  # for windows and events; the tool's path stands in for the one CMake passes.
+  flags+=(-isystem "$log/include" -include tests/support/qtprinters.h
+          -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB -DQT_NETWORK_LIB -DQT_TESTLIB_LIB
+          '-DVK_LAYOUT_CLI="vk-layout-cli.exe"')
+  # A test that declares its own QObject includes what moc makes of it, as the build
+  # does; moc's output is the same for every system.
+  for file in "${files[@]}"; do
+    name=$(basename "$file" .cpp)
+    if grep -q "#include \"$name.moc\"" "$file"; then
+      [[ -x $moc ]] || { echo "moc is missing for $file" >&2; exit 1; }
+      "$moc" "$file" -o "$log/include/$name.moc"
+    fi
+  done
+  flags+=(-I"$log/include")
+fi
 export compiler log
 printf '%s\0' "${files[@]}" |
   xargs -0 -P "$jobs" -I '{}' bash -c '
@@ -80,5 +119,9 @@ for file in "${files[@]}"; do
     failed=$((failed + 1))
   fi
 done
-echo "${#files[@]} files compiled for Windows (${paired} POSIX files of pairs set aside), $failed failed"
+if ((${#tests[@]} > 0)); then
+  echo "${#files[@]} test files compiled for Windows, $failed failed"
+else
+  echo "${#files[@]} files compiled for Windows (${paired} POSIX files of pairs set aside), $failed failed"
+fi
 ((failed == 0))

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+// The computer's end of a pseudo-terminal is opened the POSIX way.
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -500,6 +503,7 @@ TEST(SerialLine, CutsTheStreamIntoCheckedMessages)
     EXPECT_EQ(dropped.at(0).at(0).toByteArray(), QByteArray::fromHex("20"));
 }
 
+#ifdef Q_OS_UNIX
 TEST(SerialLine, AUnitAnswersOverAPseudoTerminal)
 {
     SerialLine line;
@@ -529,6 +533,7 @@ TEST(SerialLine, AUnitAnswersOverAPseudoTerminal)
     EXPECT_TRUE(answered);
     EXPECT_EQ(received, QByteArray::fromHex("D14A011C"));
 }
+#endif
 
 TEST(SerialLine, DropsADamagedMessageWholeAndRunsALongTrackNameToItsChecksum)
 {
