@@ -11,6 +11,8 @@
 #include "serial/v2serial.h"
 #include "settings/configstore.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 LayoutVerifier::LayoutVerifier(StemLayout &layout, LayoutTransfer &transfer, DeviceLinks &links,
@@ -20,10 +22,10 @@ LayoutVerifier::LayoutVerifier(StemLayout &layout, LayoutTransfer &transfer, Dev
       m_serial(serial), m_config(config), m_dialogs(dialogs)
 {
     connect(&m_transfer, &LayoutTransfer::finished, this, &LayoutVerifier::transferFinished);
-    // A restart after a timeout reads the unit again from the start.
+    // A restart after a timeout reads the units again from the start.
     connect(&m_transfer, &LayoutTransfer::runningChanged, this, [this](bool transferRunning) {
         if (m_running && transferRunning)
-            m_actual.removeAllRows();
+            clearUnitTables();
     });
 }
 
@@ -63,46 +65,41 @@ void LayoutVerifier::kverify()
     // The table as it is now: edits made while the units are read are not theirs yet.
     m_expected.removeAllRows();
     WrittenLayout(m_layout.table(), m_layout.cbop2()).readInto(m_expected);
-    m_verdicts.clear();
-    startNext();
-}
-
-void LayoutVerifier::startNext()
-{
-    if (m_verdicts.size() == m_targets.size()) {
-        stop();
-        emit verified(m_verdicts);
-        return;
-    }
-    m_links.setSoleUnit(m_targets.at(m_verdicts.size()).unit);
-    m_actual.removeAllRows();
+    clearUnitTables();
     setRunning(true);
     if (!m_transfer.kverify())
-        stop();
+        setRunning(false);
 }
 
-void LayoutVerifier::parsevk2(const QByteArray &message)
+void LayoutVerifier::clearUnitTables()
 {
-    LayoutReadBack(m_actual).parsevk2(message);
+    for (StemTableModel &table : m_actual)
+        table.removeAllRows();
+}
+
+void LayoutVerifier::parsevk2(const QByteArray &message, std::optional<int> unit)
+{
+    // A reply from an address that is no selected unit's belongs to no table.
+    const bool fromTarget =
+        std::any_of(m_targets.cbegin(), m_targets.cend(),
+                    [&unit](const Target &target) { return target.unit == unit; });
+    if (fromTarget)
+        LayoutReadBack(m_actual.at(std::size_t(unit.value_or(0)))).parsevk2(message);
 }
 
 void LayoutVerifier::transferFinished(bool completed)
 {
     if (!m_running)
         return;
-    if (!completed) {
-        stop();
-        return;
-    }
-    m_verdicts.append({m_targets.at(m_verdicts.size()).label,
-                       LayoutComparison::differences(m_expected, m_actual)});
-    startNext();
-}
-
-void LayoutVerifier::stop()
-{
-    m_links.setSoleUnit(std::nullopt);
     setRunning(false);
+    if (!completed)
+        return;
+    QList<UnitVerdict> verdicts;
+    for (const Target &target : std::as_const(m_targets)) {
+        const StemTableModel &read = m_actual.at(std::size_t(target.unit.value_or(0)));
+        verdicts.append({target.label, LayoutComparison::differences(m_expected, read)});
+    }
+    emit verified(verdicts);
 }
 
 void LayoutVerifier::setRunning(bool running)

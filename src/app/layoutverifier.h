@@ -3,11 +3,15 @@
 #include "editor/stemtablemodel.h"
 #include "protocol/layoutcomparison.h"
 
+#include "network/devicetable.h"
+
 #include <QObject>
+
+#include <array>
+#include <optional>
 
 class ConfigStore;
 class DeviceLinks;
-class DeviceTable;
 class DialogProvider;
 class LayoutTransfer;
 class StemLayout;
@@ -22,10 +26,11 @@ struct UnitVerdict
     QList<LayoutDifference> differences;
 };
 
-// "Verify": reads the layout back from each selected unit in turn, with the read's own
-// requests, into a table of its own, never the user's, and compares it with what a unit
-// holds once the user's table is written. While one unit of a pair is read, only it is
-// addressed and only its replies count.
+// "Verify": reads the layout back from every selected unit at once, with the read's own
+// requests, into a table for each unit, never the user's, and compares each with what a
+// unit holds once the user's table is written. Each request goes to both units of a
+// pair, as the write's messages do, and each reply goes into the table of the unit
+// whose address sent it.
 class LayoutVerifier final : public QObject
 {
     Q_OBJECT
@@ -46,10 +51,12 @@ public:
     // "Verify": refused with "Not Selected" when no unit is selected and no serial port
     // open, and while a transfer runs.
     void kverify();
-    // A group-D reply while a verify runs.
-    void parsevk2(const QByteArray &message);
-    // What the units were read into so far.
-    const StemTableModel &unitTable() const { return m_actual; }
+    // A group-D reply while a verify runs, from unit `unit` (0 master, 1 slave) of the
+    // network, or from the serial line when none.
+    void parsevk2(const QByteArray &message, std::optional<int> unit);
+    // What unit `unit` (0 on the serial line) was read into so far; throws
+    // std::out_of_range for any other.
+    const StemTableModel &unitTable(int unit) const { return m_actual.at(std::size_t(unit)); }
 
 signals:
     void runningChanged(bool running);
@@ -65,9 +72,8 @@ private:
     };
 
     QList<Target> targets() const;
-    void startNext();
+    void clearUnitTables();
     void transferFinished(bool completed);
-    void stop();
     void setRunning(bool running);
 
     StemLayout &m_layout;
@@ -78,8 +84,7 @@ private:
     ConfigStore &m_config;
     DialogProvider &m_dialogs;
     StemTableModel m_expected;
-    StemTableModel m_actual;
+    std::array<StemTableModel, DeviceTable::unitCount> m_actual;
     QList<Target> m_targets;
-    QList<UnitVerdict> m_verdicts;
     bool m_running = false;
 };

@@ -39,7 +39,7 @@ Workspace::Workspace(ConfigStore &config, const Platform &platform, QObject *par
             [this](const QByteArray &message) {
                 if (m_transfer.purpose() == LayoutTransfer::Purpose::Verify) {
                     if (m_verifier.running())
-                        m_verifier.parsevk2(message);
+                        m_verifier.parsevk2(message, m_links.answeringUnit());
                     return;
                 }
                 m_layout.history().record([this, &message] {

@@ -10,7 +10,10 @@
 #include "platform/udpsocketoptions.h"
 #include "protocol/messagesender.h"
 
+#include <QScopeGuard>
+
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -121,7 +124,7 @@ DeviceLinks::Delivery DeviceLinks::sendToUnits(const QByteArray &message)
     bool failed = false;
     // The slave first, so that the master, which paces the pair, hears it last.
     for (const int unit : {1, 0}) {
-        if (!m_fconnected[std::size_t(unit)] || (m_soleUnit && *m_soleUnit != unit))
+        if (!m_fconnected[std::size_t(unit)])
             continue;
         const QHostAddress address(m_state.V2_address[std::size_t(unit)]);
         if (!m_link.send(QNetworkDatagram(data, address, port))) {
@@ -166,12 +169,18 @@ void DeviceLinks::udp2parse(const QByteArray &datagram, const QHostAddress &sour
     const std::optional<QByteArray> message = linkdatagram::message(datagram);
     if (!message)
         return;
-    // Only a selected unit's own answer ends its wait. An answer to what was sent before
-    // a sole unit was chosen still ends its wait, though what it says is not taken in.
+    // Only a selected unit's own answer ends its wait.
     const bool fromMaster = isUnitAddress(0, source);
     const bool fromSlave = !fromMaster && isUnitAddress(1, source);
-    if (!m_soleUnit || (*m_soleUnit == 0 ? fromMaster : fromSlave))
+    {
+        // Restored as it was, should a dialog's event loop take the next datagram in.
+        const std::optional<int> sender = fromMaster  ? std::optional<int>(0)
+                                          : fromSlave ? std::optional<int>(1)
+                                                      : std::nullopt;
+        const auto restore = qScopeGuard(
+            [this, outer = std::exchange(m_answeringUnit, sender)] { m_answeringUnit = outer; });
         emit messageArrived(*message);
+    }
     if (fromMaster)
         emit unitAnswered(0);
     else if (fromSlave)

@@ -73,10 +73,10 @@ public:
     // left unselected; when the socket cannot be bound no unit stays connected, since
     // both share it.
     Selection selectUnit(int index, const Unit &unit);
-    // While set, device messages go to this unit alone and only its messages are taken
-    // in: a read of one unit of a pair must not mix the other's replies into it.
-    void setSoleUnit(std::optional<int> unit) { m_soleUnit = unit; }
-    std::optional<int> soleUnit() const { return m_soleUnit; }
+    // While messageArrived is emitted for a link datagram: the selected unit that sent
+    // it, so that a pair read at once keeps each unit's replies apart. None for the
+    // serial line, an unselected sender, and between messages.
+    std::optional<int> answeringUnit() const { return m_answeringUnit; }
     // Whether device messages have a unit to go to over the network.
     bool unitsReachable() const;
 
@@ -118,5 +118,5 @@ private:
     std::array<bool, LinkState::unitCount> m_fconnected{};
     bool m_windowShowing = false;
     bool m_transferRunning = false;
-    std::optional<int> m_soleUnit;
+    std::optional<int> m_answeringUnit;
 };

@@ -60,8 +60,8 @@ TEST_F(LayoutVerifyEndToEnd, ACleanWriteVerifiesWithContinuationRowsAndCutNames)
     EXPECT_EQ(given.first().unit, u"Unit #1 (SimUnit, 127.0.0.2)"_s);
     EXPECT_TRUE(given.first().differences.isEmpty());
     // What the unit holds, cut to its eight characters, is what was compared.
-    EXPECT_EQ(workspace.verifier().unitTable().cell(0, StemTableModel::t_name), u"Dialogue"_s);
-    EXPECT_EQ(workspace.verifier().unitTable().rowCount(), 4);
+    EXPECT_EQ(workspace.verifier().unitTable(0).cell(0, StemTableModel::t_name), u"Dialogue"_s);
+    EXPECT_EQ(workspace.verifier().unitTable(0).rowCount(), 4);
     EXPECT_EQ(workspace.stemTable().rowCount(), 4) << "the user's table is never read into";
     EXPECT_EQ(workspace.stemTable().cell(0, StemTableModel::t_name), tableBefore);
 }
@@ -83,46 +83,74 @@ TEST_F(LayoutVerifyEndToEnd, ALostTrackNameIsReportedWithItsRowAndColumn)
               (QList<LayoutDifference>{{2, u"Fx"_s, u"tracks"_s, u"L,R"_s, u"R"_s}}));
 }
 
-TEST_F(LayoutVerifyEndToEnd, APairIsReadUnitByUnitAndOnlyTheReadUnitsRepliesCount)
+// The units on the network, all of them selected by the discovery.
+struct SelectedUnits
 {
+    const char *name;
+    bool slave;
+
+    friend void PrintTo(const SelectedUnits &units, std::ostream *out) { *out << units.name; }
+};
+
+class LayoutVerifyOfSelectedUnits : public LayoutVerifyEndToEnd,
+                                    public ::testing::WithParamInterface<SelectedUnits>
+{
+};
+
+// Both units are read at once: every request reaches each selected unit exactly once,
+// from the first step on, and each reply counts only for the unit that sent it, so the
+// slave's spoiled name shows in its verdict alone.
+TEST_P(LayoutVerifyOfSelectedUnits, EachUnitGetsTheReadsRequestsOnceAndKeepsItsOwnReplies)
+{
+    const bool withSlave = GetParam().slave;
     SimulatedUnit &master = addUnit(u"127.0.0.2"_s, true);
-    SimulatedUnit &slave = addUnit(u"127.0.0.3"_s, false);
-    discover(1, 1);
+    SimulatedUnit *slave = withSlave ? &addUnit(u"127.0.0.3"_s, false) : nullptr;
+    discover(1, withSlave ? 1 : 0);
     write(fullLayout(), true);
-    slave.setTrackName(0, "Lost");
+    if (slave)
+        slave->setTrackName(0, "Lost");
     const int masterBefore = master.messagesReceived();
-    const int slaveBefore = slave.messagesReceived();
+    const int slaveBefore = slave ? slave->messagesReceived() : 0;
 
     workspace.kverify();
-    // While the master is read, the slave hears nothing.
-    for (int beat = 0; beat < 50; ++beat) {
+    // The first request reaches both units in the same step.
+    for (int beat = 0; beat < 10 && master.messagesReceived() == masterBefore; ++beat) {
         heartbeat.beat();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.replyWaits().replyAwaited(); }));
         clock.advance(3);
     }
-    EXPECT_EQ(slave.messagesReceived(), slaveBefore);
-    EXPECT_GT(master.messagesReceived(), masterBefore);
+    EXPECT_EQ(master.messagesReceived() - masterBefore, 1);
+    if (slave) {
+        EXPECT_EQ(slave->messagesReceived() - slaveBefore, 1) << "read beside the master";
+    }
     ASSERT_TRUE(runTransfer());
 
     const auto requests = int(WrittenLayout::readRequests().size());
     EXPECT_EQ(master.messagesReceived() - masterBefore, requests);
-    EXPECT_EQ(slave.messagesReceived() - slaveBefore, requests);
+    if (slave) {
+        EXPECT_EQ(slave->messagesReceived() - slaveBefore, requests);
+    }
+    QList<UnitVerdict> expected{{u"Unit #1 (SimUnit, 127.0.0.2)"_s, {}}};
+    if (slave)
+        expected.append({u"Unit #2 (SimUnit, 127.0.0.3)"_s,
+                         {{1, u"S1"_s, u"tracks"_s, u"L1,R1"_s, u"Lost,R1"_s}}});
     const QList<UnitVerdict> given = verdictsGiven();
-    ASSERT_EQ(given.size(), 2);
-    EXPECT_EQ(given.at(0).unit, u"Unit #1 (SimUnit, 127.0.0.2)"_s);
-    EXPECT_TRUE(given.at(0).differences.isEmpty());
-    EXPECT_EQ(given.at(1).unit, u"Unit #2 (SimUnit, 127.0.0.3)"_s);
-    EXPECT_EQ(given.at(1).differences,
-              (QList<LayoutDifference>{{1, u"S1"_s, u"tracks"_s, u"L1,R1"_s, u"Lost,R1"_s}}));
-    // Messages go to both units again.
-    EXPECT_FALSE(workspace.links().soleUnit().has_value());
+    ASSERT_EQ(given.size(), expected.size());
+    for (qsizetype index = 0; index < given.size(); ++index) {
+        EXPECT_EQ(given.at(index).unit, expected.at(index).unit);
+        EXPECT_EQ(given.at(index).differences, expected.at(index).differences);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Units, LayoutVerifyOfSelectedUnits,
+                         ::testing::Values(SelectedUnits{"Pair", true},
+                                           SelectedUnits{"MasterAlone", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LayoutVerifyEndToEnd, VerifyAfterWriteReadsThePairOnceTheWriteEnds)
 {
     addUnit(u"127.0.0.2"_s, true);
-    // The slave's answer to the write's last message comes once the master alone is
-    // addressed: it still ends the slave's wait.
+    // The slave answers late: each of its replies still counts for its own table.
     addUnit(u"127.0.0.3"_s, false, FaultConfig{.delayMs = 20});
     discover(1, 1);
     workspace.verifier().setAfterWrite(true);
@@ -177,11 +205,11 @@ TEST_F(LayoutVerifyEndToEnd, AbortStopsTheVerifyWithoutAVerdict)
     load(musicAndEffects, false);
     workspace.kverify();
     heartbeat.beat();
-    ASSERT_EQ(workspace.links().soleUnit(), std::optional<int>(0));
+    ASSERT_TRUE(workspace.verifier().running());
     workspace.transfer().abort();
 
     EXPECT_FALSE(workspace.verifier().running());
-    EXPECT_FALSE(workspace.links().soleUnit().has_value());
+    EXPECT_FALSE(workspace.transfer().running());
     EXPECT_TRUE(verdicts.isEmpty());
 }
 
