@@ -5,10 +5,20 @@
 #include <QWidget>
 
 FirstPaintWatch::FirstPaintWatch(QWidget &window, int fallbackMs, QObject *parent)
-    : QObject(parent), m_window(window)
+    : QObject(parent), m_window(window), m_fallbackMs(fallbackMs)
 {
     m_window.installEventFilter(this);
-    QTimer::singleShot(fallbackMs, this, &FirstPaintWatch::report);
+    QTimer::singleShot(m_fallbackMs, this, &FirstPaintWatch::fallBack);
+}
+
+void FirstPaintWatch::fallBack()
+{
+    const bool onScreen = m_window.isVisible() && !m_window.isMinimized();
+    if (onScreen && ++m_fallbacks < patienceFactor) {
+        QTimer::singleShot(m_fallbackMs, this, &FirstPaintWatch::fallBack);
+        return;
+    }
+    report();
 }
 
 bool FirstPaintWatch::eventFilter(QObject *watched, QEvent *event)

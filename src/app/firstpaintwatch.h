@@ -4,9 +4,11 @@
 
 class QWidget;
 
-// Says once when a window's first paint has reached the screen, or after `fallbackMs`
-// when it never does (a window started minimised), so that work the first paint does
-// not need can wait for it without waiting forever.
+// Says once when a window's first paint has reached the screen, so that work the first
+// paint does not need waits for it. A window that is hidden or minimised after
+// `fallbackMs` is reported then, as it may never paint; one that is on the screen but
+// slow to paint (a slow display, a program run under a profiler) is waited for, up to
+// `patienceFactor` times that.
 class FirstPaintWatch final : public QObject
 {
     Q_OBJECT
@@ -14,6 +16,7 @@ class FirstPaintWatch final : public QObject
 
 public:
     static constexpr int defaultFallbackMs = 2000;
+    static constexpr int patienceFactor = 15;
 
     explicit FirstPaintWatch(QWidget &window, int fallbackMs = defaultFallbackMs,
                              QObject *parent = nullptr);
@@ -25,8 +28,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fallBack();
     void report();
 
     QWidget &m_window;
+    int m_fallbackMs;
+    int m_fallbacks = 0;
     bool m_reported = false;
 };
