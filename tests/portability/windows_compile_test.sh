@@ -77,6 +77,7 @@ done
 
 log=$(mktemp -d)
 trap 'rm -rf "$log"' EXIT
+forced=()
 if ((${#tests[@]} > 0)); then
   # GoogleTest's headers alone, not the rest of this system's include folder.
   gtest_include=$(dirname "$(find /usr/include /usr/local/include -maxdepth 2 -name gtest.h \
@@ -89,7 +90,8 @@ if ((${#tests[@]} > 0)); then
   ln -s "$gtest_include" "$log/include/gtest"
   # The module macros that CMake defines for a target linking Qt turn on QTest's parts
   # for windows and events; the tool's path stands in for the one CMake passes.
-  flags+=(-isystem "$log/include" -include tests/support/qtprinters.h
+  forced=(-include tests/support/qtprinters.h)
+  flags+=(-isystem "$log/include"
           -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB -DQT_NETWORK_LIB -DQT_TESTLIB_LIB
           '-DVK_LAYOUT_CLI="vk-layout-cli.exe"')
   # A test that declares its own QObject includes what moc makes of it, as the build
@@ -103,6 +105,8 @@ if ((${#tests[@]} > 0)); then
   done
   flags+=(-I"$log/include")
 fi
+flags+=("${forced[@]}")
+
 export compiler log
 printf '%s\0' "${files[@]}" |
   xargs -0 -P "$jobs" -I '{}' bash -c '
