@@ -3,6 +3,7 @@
 #include "monitor/trafficmonitor.h"
 #include "network/discoveryreply.h"
 #include "network/linkdatagram.h"
+#include "network/routesource.h"
 #include "network/udplogline.h"
 #include "network/unitrole.h"
 #include "platform/dialogprovider.h"
@@ -27,7 +28,7 @@ void checkUnit(int unit)
 DeviceLinks::DeviceLinks(TrafficMonitor &monitor, DialogProvider &dialogs, FaultGuard &faults,
                          const NetworkEndpoints &endpoints, const NetworkInterfaceList &interfaces,
                          QObject *parent)
-    : QObject(parent), m_dialogs(dialogs),
+    : QObject(parent), m_monitor(monitor), m_dialogs(dialogs),
       m_management(monitor, dialogs, faults, endpoints, interfaces, m_log, m_state)
 {
     connect(&m_link, &UdpTransport::datagramArrived, this,
@@ -75,6 +76,7 @@ DeviceLinks::Selection DeviceLinks::selectUnit(int index, const Unit &unit)
     m_state.macText[slot] = unit.mac;
     m_state.v2mac[slot] = DiscoveryReply::macBytes(unit.mac);
     m_state.fv2udp = true;
+    m_localAddress[slot] = routesource::toward(QHostAddress(unit.address));
     return v2udp_connect(index) ? Selection::Connected : Selection::BindFailed;
 }
 
@@ -129,6 +131,10 @@ DeviceLinks::Delivery DeviceLinks::sendToUnits(const QByteArray &message)
             continue;
         }
         delivery.reached[std::size_t(unit)] = true;
+        // The monitor shows the message once; the capture has each datagram.
+        m_monitor.capture(WireMessage::datagram(WireMessage::Direction::Outbound, data,
+                                                m_localAddress[std::size_t(unit)],
+                                                m_link.localPort(), address, port));
         if (m_windowShowing)
             udpdisplay(data, address, port, unit == 0 ? u"UDP_rs422 M Tx"_s : u"UDP_rs422 S Tx"_s);
     }
@@ -155,11 +161,12 @@ bool DeviceLinks::v2udp_connect(int unit)
 void DeviceLinks::linkArrived(const QNetworkDatagram &datagram)
 {
     m_management.heardDatagram();
-    udp2parse(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()));
+    udp2parse(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()),
+              datagram.destinationAddress());
 }
 
 void DeviceLinks::udp2parse(const QByteArray &datagram, const QHostAddress &source,
-                            quint16 sourcePort)
+                            quint16 sourcePort, const QHostAddress &destination)
 {
     if (m_windowShowing)
         udpdisplay(datagram, source, sourcePort, u"UDP_rs422 Rx"_s);
@@ -170,8 +177,15 @@ void DeviceLinks::udp2parse(const QByteArray &datagram, const QHostAddress &sour
     // a sole unit was chosen still ends its wait, though what it says is not taken in.
     const bool fromMaster = isUnitAddress(0, source);
     const bool fromSlave = !fromMaster && isUnitAddress(1, source);
-    if (!m_soleUnit || (*m_soleUnit == 0 ? fromMaster : fromSlave))
-        emit messageArrived(*message);
+    if (!m_soleUnit || (*m_soleUnit == 0 ? fromMaster : fromSlave)) {
+        // Unknown for a stranger when the system did not say it.
+        QHostAddress local = destination;
+        if (local.isNull() && (fromMaster || fromSlave))
+            local = m_localAddress[fromMaster ? 0 : 1];
+        emit messageArrived(*message,
+                            WireMessage::datagram(WireMessage::Direction::Inbound, datagram, local,
+                                                  m_link.localPort(), source, sourcePort));
+    }
     if (fromMaster)
         emit unitAnswered(0);
     else if (fromSlave)
@@ -180,7 +194,7 @@ void DeviceLinks::udp2parse(const QByteArray &datagram, const QHostAddress &sour
 
 void DeviceLinks::serialMessage(const QByteArray &message)
 {
-    emit messageArrived(message);
+    emit messageArrived(message, WireMessage::serial(WireMessage::Direction::Inbound, message));
 }
 
 bool DeviceLinks::isUnitAddress(int unit, const QHostAddress &address) const
