@@ -177,14 +177,18 @@ void DeviceLinks::udp2parse(const QByteArray &datagram, const QHostAddress &sour
     // a sole unit was chosen still ends its wait, though what it says is not taken in.
     const bool fromMaster = isUnitAddress(0, source);
     const bool fromSlave = !fromMaster && isUnitAddress(1, source);
+    // Unknown for a stranger when the system did not say it.
+    QHostAddress local = destination;
+    if (local.isNull() && (fromMaster || fromSlave))
+        local = m_localAddress[fromMaster ? 0 : 1];
+    const WireMessage wire = WireMessage::datagram(WireMessage::Direction::Inbound, datagram, local,
+                                                   m_link.localPort(), source, sourcePort);
     if (!m_soleUnit || (*m_soleUnit == 0 ? fromMaster : fromSlave)) {
-        // Unknown for a stranger when the system did not say it.
-        QHostAddress local = destination;
-        if (local.isNull() && (fromMaster || fromSlave))
-            local = m_localAddress[fromMaster ? 0 : 1];
-        emit messageArrived(*message,
-                            WireMessage::datagram(WireMessage::Direction::Inbound, datagram, local,
-                                                  m_link.localPort(), source, sourcePort));
+        emit messageArrived(*message, wire);
+    } else {
+        // Not taken in, yet it came: the monitor lists every message that did.
+        m_monitor.Disp_array(*message, u"Rx-"_s);
+        m_monitor.capture(wire);
     }
     if (fromMaster)
         emit unitAnswered(0);

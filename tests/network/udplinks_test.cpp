@@ -429,6 +429,31 @@ TEST_F(CapturedLinksTest, EachDatagramKeepsTheAddressesAndPortsItTravelledBetwee
     EXPECT_EQ(monitor.lines().rowCount(), 4) << "one line for the test sent to both units";
 }
 
+TEST_F(CapturedLinksTest, AnAnswerNotTakenInIsShownAndCapturedAllTheSame)
+{
+    startUnits();
+    ASSERT_TRUE(discoverUnits(1, 1));
+    host.reset();
+    master.reset();
+    slave.reset();
+    // A read of the master alone, and the slave's late answer to what came before.
+    links.setSoleUnit(0);
+    monitor.Clearall();
+    sendLinkDatagram(slaveAddress, "V2" + acknowledgement);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.capture().size() == 1; }));
+    EXPECT_TRUE(arrived.isEmpty()) << "the read does not take it in";
+    monitor.lines().flush();
+    ASSERT_EQ(monitor.lines().rowCount(), 1);
+    EXPECT_EQ(monitor.lines().line(0), u"Rx-10 01 11 "_s);
+    const QList<Seen> seen = datagrams();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first().source, slaveAddress.toIPv4Address());
+    EXPECT_EQ(seen.first().destination, computer.toIPv4Address());
+    EXPECT_EQ(seen.first().destinationPort, linkPort);
+    EXPECT_EQ(seen.first().flags, 1u);
+    EXPECT_EQ(seen.first().payload, "V2" + acknowledgement);
+}
+
 TEST_F(CapturedLinksTest, SerialMessagesAreCapturedWithTheirDirection)
 {
     startUnits(false);
