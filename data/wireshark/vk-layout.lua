@@ -1,8 +1,11 @@
 -- Wireshark dissector for the VK record-panel units' traffic:
---   vklink  "V2" + one device message, on whatever port a unit reported in its
---           discovery reply, so it is recognised by its content (a heuristic);
---   vkmgmt  the management datagrams: "@ZRdev" and the "*ZRdev" replies, and the
---           addressed commands "@ZRMac" + MAC + command bytes, on ports 10004/10008.
+--   vklink    "V2" + one device message, on whatever port a unit reported in its
+--             discovery reply, so it is recognised by its content (a heuristic);
+--   vkmgmt    the management datagrams: "@ZRdev" and the "*ZRdev" replies, and the
+--             addressed commands "@ZRMac" + MAC + command bytes, on ports 10004/10008;
+--   vkserial  one device message of the RS-422 line, as the program's own capture
+--             ("Save capture…", vk-layout-cli --capture) holds it under link type USER0,
+--             its direction in the packet's flags.
 -- Installed in Wireshark's plugin folder; by hand: tshark -X lua_script:vk-layout.lua
 
 local managementPorts = { 10004, 10008 }
@@ -239,8 +242,10 @@ local function messageLength(tvb, offset)
     return framed, false
 end
 
-local function dissectLink(tvb, pinfo, tree)
-    local offset = 2
+-- One device message from `offset`: after the "V2" prefix of a link datagram (offset 2)
+-- or alone, as the serial line carries it (offset 0). Returns the root item, its name
+-- and its bytes as the traffic monitor shows them.
+local function dissectMessage(tvb, tree, proto, title, offset)
     local length, short = messageLength(tvb, offset)
     local first = tvb(offset, 1):uint()
     local command = tvb(offset + 1, 1):uint()
@@ -248,10 +253,12 @@ local function dissectLink(tvb, pinfo, tree)
     local name = named and named[1] or "unknown"
     local line = hexLine(tvb, offset, length)
 
-    local root = tree:add(vklink, tvb(0, offset + length), "VK unit link: " .. name)
-    local prefix = root:add(linkField.prefix, tvb(0, 2))
-    if tvb(0, 2):string() ~= "V2" then
-        prefix:add_proto_expert_info(linkExpert.lowerPrefix)
+    local root = tree:add(proto, tvb(0, offset + length), title .. name)
+    if offset > 0 then
+        local prefix = root:add(linkField.prefix, tvb(0, 2))
+        if tvb(0, 2):string() ~= "V2" then
+            prefix:add_proto_expert_info(linkExpert.lowerPrefix)
+        end
     end
     local firstItem = root:add(linkField.first, tvb(offset, 1))
     firstItem:add(linkField.group, tvb(offset, 1))
@@ -294,7 +301,11 @@ local function dissectLink(tvb, pinfo, tree)
         local rest = tvb(offset + length)
         root:add(linkField.trailing, rest):add_proto_expert_info(linkExpert.trailing)
     end
+    return root, name, line
+end
 
+local function dissectLink(tvb, pinfo, tree)
+    local _, name, line = dissectMessage(tvb, tree, vklink, "VK unit link: ", 2)
     pinfo.cols.protocol = "VK-V2"
     pinfo.cols.info = string.format("%s  %s", name, line)
     return tvb:len()
@@ -322,6 +333,39 @@ vklink:register_heuristic("udp", function(tvb, pinfo, tree)
 end)
 -- "Decode As" for a link port that another dissector claims first.
 DissectorTable.get("udp.port"):add_for_decode_as(vklink)
+
+------------------------------------------------------------------------------------
+-- The RS-422 line
+
+-- Its fields are those of the link, so that vklink.name and vklink.line find a message
+-- whichever way it went.
+local vkserial = Proto("vkserial", "VK unit RS-422 line")
+local serialField = {
+    direction = ProtoField.string("vkserial.direction", "Direction"),
+}
+vkserial.fields = serialField
+
+-- The packet's direction as the capture's flags give it.
+local directions = { [P2P_DIR_SENT or 0] = "to the unit", [P2P_DIR_RECV or 1] = "from the unit" }
+
+function vkserial.dissector(tvb, pinfo, tree)
+    if tvb:len() < 2 then
+        return 0
+    end
+    local root, name, line = dissectMessage(tvb, tree, vkserial, "VK unit RS-422: ", 0)
+    local direction = directions[pinfo.p2p_dir]
+    if direction then
+        root:add(serialField.direction, direction):set_generated()
+    end
+    pinfo.cols.protocol = "VK-422"
+    pinfo.cols.info = string.format("%s  %s%s", name, line,
+        direction and ("  (" .. direction .. ")") or "")
+    return tvb:len()
+end
+
+-- USER0 is left to private use; here it is the line. The program's captures use it
+-- and nothing else that Wireshark reads does without being told.
+DissectorTable.get("wtap_encap"):add(wtap_encaps and wtap_encaps.USER0 or wtap.USER0, vkserial)
 
 ------------------------------------------------------------------------------------
 -- Management datagrams

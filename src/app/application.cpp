@@ -92,6 +92,8 @@ V2View &Application::v2view()
         m_v2view = std::make_unique<V2View>(m_workspace.trafficMonitor(), m_workspace.faults());
         connect(m_v2view.get(), &V2View::saveRequested, &m_workspace,
                 m_workspace.faults().guard(&m_workspace, &Workspace::saveTrafficLog));
+        connect(m_v2view.get(), &V2View::saveCaptureRequested, &m_workspace,
+                m_workspace.faults().guard(&m_workspace, &Workspace::saveTrafficCapture));
     }
     return *m_v2view;
 }

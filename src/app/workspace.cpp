@@ -169,3 +169,12 @@ bool Workspace::saveTrafficLog()
                           m_platform.documentsFolder, u"Text (*.txt)"_s},
                          m_trafficMonitor.lines().timedLines());
 }
+
+bool Workspace::saveTrafficCapture()
+{
+    return logfile::saveContent(m_platform.dialogs,
+                                {u"Save the device messages as a capture"_s,
+                                 u"device-messages.pcapng"_s, m_platform.documentsFolder,
+                                 u"Captures (*.pcapng)"_s},
+                                m_trafficMonitor.capture().pcapng(), u".pcapng"_s, u"capture"_s);
+}

@@ -66,6 +66,8 @@ public:
     // their times, oldest first, to a text file the user chooses.
     bool saveCommsLog();
     bool saveTrafficLog();
+    // "Save capture…" of the traffic monitor: its messages as a capture file.
+    bool saveTrafficCapture();
     // "Write": the layout to the selected units, or over the serial port when one is
     // open.
     void kwrite() { m_transfer.kwrite(m_serial.serialopen()); }

@@ -84,10 +84,15 @@ CliOptions CliOptions::parse(const QStringList &arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addOption({u"json"_s, u"One JSON object a line, for other programs."_s});
-    if (options.command != Command::Check)
+    if (options.command != Command::Check) {
         parser.addOption({u"log"_s,
                           u"Write every message sent and received, with its time, to FILE."_s,
                           u"FILE"_s});
+        parser.addOption({u"capture"_s,
+                          u"Write every message sent and received, as the datagrams or serial "
+                          "messages that carried it, to FILE.pcapng, which Wireshark reads."_s,
+                          u"FILE.pcapng"_s});
+    }
     if (entry->file)
         parser.addPositionalArgument(QString::fromUtf16(entry->file), u"The layout file."_s);
     switch (options.command) {
@@ -137,6 +142,8 @@ CliOptions CliOptions::parse(const QStringList &arguments)
     options.json = parser.isSet(u"json"_s);
     if (options.command != Command::Check && parser.isSet(u"log"_s))
         options.logFile = parser.value(u"log"_s);
+    if (options.command != Command::Check && parser.isSet(u"capture"_s))
+        options.captureFile = parser.value(u"capture"_s);
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != (entry->file ? 1 : 0)) {
         options.error = entry->file

@@ -29,6 +29,8 @@ struct CliOptions
     bool json = false;
     // Where every message sent and received during the command goes, with its time.
     std::optional<QString> logFile;
+    // Where the same messages go as a capture, each datagram or serial message whole.
+    std::optional<QString> captureFile;
 
     // Set when help was asked for: the text to print, and nothing else happens.
     QString helpText;

@@ -38,11 +38,11 @@ CliRun::CliRun(const CliOptions &options, Workspace &workspace, CliOutput &outpu
 
 void CliRun::start()
 {
-    // What the windows would show is what the log keeps.
-    if (m_options.logFile) {
+    // What the windows would show is what the log and the capture keep.
+    if (m_options.logFile || m_options.captureFile)
         m_workspace.trafficMonitor().setShowing(true);
+    if (m_options.logFile)
         m_workspace.links().setWindowShowing(true);
-    }
     switch (m_options.command) {
     case CliOptions::Command::Check:
         return check();
@@ -66,6 +66,8 @@ void CliRun::finish(int status)
     m_output.endProgress();
     if (m_options.logFile && !writeLog())
         status = std::max(status, usageStatus);
+    if (m_options.captureFile && !writeCapture())
+        status = std::max(status, usageStatus);
     emit finished(status);
 }
 
@@ -81,6 +83,16 @@ bool CliRun::writeLog()
     if (failure.isEmpty())
         return true;
     m_output.message(u"%1: %2"_s.arg(*m_options.logFile, failure));
+    return false;
+}
+
+bool CliRun::writeCapture()
+{
+    const QString failure =
+        wholefile::write(*m_options.captureFile, m_workspace.trafficMonitor().capture().pcapng());
+    if (failure.isEmpty())
+        return true;
+    m_output.message(u"%1: %2"_s.arg(*m_options.captureFile, failure));
     return false;
 }
 

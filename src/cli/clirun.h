@@ -41,6 +41,7 @@ private:
     void set();
 
     bool writeLog();
+    bool writeCapture();
     bool loadLayout();
     void discoverThen(const std::function<void()> &next);
     bool chooseInterface();

@@ -19,15 +19,21 @@ QByteArray bytes(const QStringList &lines)
 
 bool save(DialogProvider &dialogs, const FileDialogRequest &request, const QStringList &lines)
 {
+    return saveContent(dialogs, request, bytes(lines), u".txt"_s, u"log"_s);
+}
+
+bool saveContent(DialogProvider &dialogs, const FileDialogRequest &request,
+                 const QByteArray &content, const QString &suffix, const QString &what)
+{
     QString path = dialogs.askSaveFileName(request);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
-        path += u".txt"_s;
-    const QString failure = wholefile::write(path, bytes(lines));
+        path += suffix;
+    const QString failure = wholefile::write(path, content);
     if (!failure.isEmpty()) {
-        dialogs.showMessage(
-            u"The log could not be saved to %1: %2"_s.arg(QFileInfo(path).fileName(), failure));
+        dialogs.showMessage(u"The %1 could not be saved to %2: %3"_s.arg(
+            what, QFileInfo(path).fileName(), failure));
         return false;
     }
     return true;

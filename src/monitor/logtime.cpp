@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <chrono>
+
 using namespace Qt::StringLiterals;
 
 namespace logtime {
@@ -9,6 +11,12 @@ namespace logtime {
 qint64 now()
 {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+qint64 nowMicroseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 QString stamped(qint64 msecsSinceEpoch, const QString &line)

@@ -10,6 +10,8 @@ namespace logtime {
 inline constexpr qsizetype stampLength = 23;
 
 qint64 now();
+// The same clock to the microsecond, for captures.
+qint64 nowMicroseconds();
 // "2026-12-14 03:42:07.123  " and the line.
 QString stamped(qint64 msecsSinceEpoch, const QString &line);
 

@@ -1,5 +1,7 @@
 #include "monitor/trafficmonitor.h"
 
+#include "monitor/logtime.h"
+
 TrafficMonitor::TrafficMonitor(QObject *parent) : QObject(parent) {}
 
 bool TrafficMonitor::logging() const
@@ -23,9 +25,16 @@ void TrafficMonitor::Disp_array(QByteArrayView message, const QString &prefix)
     m_lines.addLine(message.first(shown), prefix);
 }
 
+void TrafficMonitor::capture(const WireMessage &message)
+{
+    if (logging())
+        m_capture.add(logtime::nowMicroseconds(), message);
+}
+
 void TrafficMonitor::Clearall()
 {
     m_lines.clear();
+    m_capture.clear();
     if (m_noAck != 0) {
         m_noAck = 0;
         emit noAckCountChanged(m_noAck);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "monitor/trafficcapture.h"
 #include "monitor/trafficlogmodel.h"
 
 #include <QObject>
 
-// What the traffic monitor does, apart from its window: the log of device messages,
-// "Pause", and the count of replies that never came. Lines are logged only while the
+// What the traffic monitor does, apart from its window: the log of device messages and
+// their capture, "Pause", and the count of replies that never came. Lines are logged only while the
 // window shows, which the window reports through setShowing(); callers need not ask.
 class TrafficMonitor final : public QObject
 {
@@ -16,6 +17,7 @@ public:
     explicit TrafficMonitor(QObject *parent = nullptr);
 
     TrafficLogModel &lines() { return m_lines; }
+    const TrafficCapture &capture() const { return m_capture; }
 
     bool isShowing() const { return m_showing; }
     void setShowing(bool showing) { m_showing = showing; }
@@ -31,6 +33,9 @@ public:
     // A received device message: the bytes its count nibble says it has, after the
     // prefix; a short message shows what it has.
     void Disp_array(QByteArrayView message, const QString &prefix);
+    // How a message just shown crossed the wire: the datagram, or the serial message,
+    // whole. One line may stand for several datagrams: a message to a pair goes twice.
+    void capture(const WireMessage &message);
     void Clearall();
     void incnoack();
 
@@ -41,6 +46,7 @@ private:
     bool logging() const;
 
     TrafficLogModel m_lines;
+    TrafficCapture m_capture;
     bool m_showing = false;
     bool m_paused = false;
     int m_noAck = 0;

@@ -23,7 +23,8 @@ V2View::V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent)
       m_monitor(monitor), m_faults(faults), m_v2list(new QTableView(this)),
       m_pf(new QCheckBox(u"Pause"_s, this)), m_lnoack(new QLabel(this)),
       m_close(new QPushButton(u"Close"_s, this)), m_clear(new QPushButton(u"Clear"_s, this)),
-      m_save(new QPushButton(u"Save…"_s, this))
+      m_save(new QPushButton(u"Save…"_s, this)),
+      m_saveCapture(new QPushButton(u"Save capture…"_s, this))
 {
     setObjectName(u"v2view"_s);
     setWindowTitle(u"Communications View"_s);
@@ -52,6 +53,7 @@ V2View::V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent)
     m_close->setObjectName(u"BevelButton1"_s);
     m_clear->setObjectName(u"BevelButton2"_s);
     m_save->setObjectName(u"saveLog"_s);
+    m_saveCapture->setObjectName(u"saveCapture"_s);
     m_lnoack->setObjectName(u"lnoack"_s);
     m_lnoack->setText(QString::number(monitor.noAckCount()));
     m_lnoack->setMinimumWidth(78);
@@ -68,6 +70,7 @@ V2View::V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent)
     controls->addWidget(noAck);
     controls->addStretch(1);
     controls->addWidget(m_save);
+    controls->addWidget(m_saveCapture);
     controls->addWidget(m_clear);
     controls->addWidget(m_close);
     layout->addLayout(controls);
@@ -77,6 +80,7 @@ V2View::V2View(TrafficMonitor &monitor, FaultGuard &faults, QWidget *parent)
     connect(m_clear, &QPushButton::clicked, &m_monitor,
             m_faults.guard([this] { m_monitor.Clearall(); }));
     connect(m_save, &QPushButton::clicked, this, &V2View::saveRequested);
+    connect(m_saveCapture, &QPushButton::clicked, this, &V2View::saveCaptureRequested);
     connect(m_close, &QPushButton::clicked, this, &QWidget::hide);
     // The window has no close box; the key closes it as "Close" does.
     setCloseKey(this, m_close);

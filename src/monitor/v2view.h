@@ -24,10 +24,13 @@ public:
     QPushButton &closeButton() { return *m_close; }
     QPushButton &clearButton() { return *m_clear; }
     QPushButton &saveButton() { return *m_save; }
+    QPushButton &saveCaptureButton() { return *m_saveCapture; }
 
 signals:
     // "Save…": the lines are to go to a file the user chooses.
     void saveRequested();
+    // "Save capture…": the messages are to go to a capture file the user chooses.
+    void saveCaptureRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -42,4 +45,5 @@ private:
     QPushButton *m_close;
     QPushButton *m_clear;
     QPushButton *m_save;
+    QPushButton *m_saveCapture;
 };

@@ -3,6 +3,7 @@
 #include "monitor/trafficmonitor.h"
 #include "network/discoveryreply.h"
 #include "network/linkdatagram.h"
+#include "network/routesource.h"
 #include "network/udplogline.h"
 #include "network/unitrole.h"
 #include "platform/dialogprovider.h"
@@ -30,7 +31,7 @@ void checkUnit(int unit)
 DeviceLinks::DeviceLinks(TrafficMonitor &monitor, DialogProvider &dialogs, FaultGuard &faults,
                          const NetworkEndpoints &endpoints, const NetworkInterfaceList &interfaces,
                          QObject *parent)
-    : QObject(parent), m_dialogs(dialogs),
+    : QObject(parent), m_monitor(monitor), m_dialogs(dialogs),
       m_management(monitor, dialogs, faults, endpoints, interfaces, m_log, m_state)
 {
     connect(&m_link, &UdpTransport::datagramArrived, this,
@@ -78,6 +79,7 @@ DeviceLinks::Selection DeviceLinks::selectUnit(int index, const Unit &unit)
     m_state.macText[slot] = unit.mac;
     m_state.v2mac[slot] = DiscoveryReply::macBytes(unit.mac);
     m_state.fv2udp = true;
+    m_localAddress[slot] = routesource::toward(QHostAddress(unit.address));
     return v2udp_connect(index) ? Selection::Connected : Selection::BindFailed;
 }
 
@@ -132,6 +134,10 @@ DeviceLinks::Delivery DeviceLinks::sendToUnits(const QByteArray &message)
             continue;
         }
         delivery.reached[std::size_t(unit)] = true;
+        // The monitor shows the message once; the capture has each datagram.
+        m_monitor.capture(WireMessage::datagram(WireMessage::Direction::Outbound, data,
+                                                m_localAddress[std::size_t(unit)],
+                                                m_link.localPort(), address, port));
         if (m_windowShowing)
             udpdisplay(data, address, port, unit == 0 ? u"UDP_rs422 M Tx"_s : u"UDP_rs422 S Tx"_s);
     }
@@ -158,11 +164,12 @@ bool DeviceLinks::v2udp_connect(int unit)
 void DeviceLinks::linkArrived(const QNetworkDatagram &datagram)
 {
     m_management.heardDatagram();
-    udp2parse(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()));
+    udp2parse(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()),
+              datagram.destinationAddress());
 }
 
 void DeviceLinks::udp2parse(const QByteArray &datagram, const QHostAddress &source,
-                            quint16 sourcePort)
+                            quint16 sourcePort, const QHostAddress &destination)
 {
     if (m_windowShowing)
         udpdisplay(datagram, source, sourcePort, u"UDP_rs422 Rx"_s);
@@ -172,6 +179,12 @@ void DeviceLinks::udp2parse(const QByteArray &datagram, const QHostAddress &sour
     // Only a selected unit's own answer ends its wait.
     const bool fromMaster = isUnitAddress(0, source);
     const bool fromSlave = !fromMaster && isUnitAddress(1, source);
+    // Unknown for a stranger when the system did not say it.
+    QHostAddress local = destination;
+    if (local.isNull() && (fromMaster || fromSlave))
+        local = m_localAddress[fromMaster ? 0 : 1];
+    const WireMessage wire = WireMessage::datagram(WireMessage::Direction::Inbound, datagram, local,
+                                                   m_link.localPort(), source, sourcePort);
     {
         // Restored as it was, should a dialog's event loop take the next datagram in.
         const std::optional<int> sender = fromMaster  ? std::optional<int>(0)
@@ -179,7 +192,7 @@ void DeviceLinks::udp2parse(const QByteArray &datagram, const QHostAddress &sour
                                                       : std::nullopt;
         const auto restore = qScopeGuard(
             [this, outer = std::exchange(m_answeringUnit, sender)] { m_answeringUnit = outer; });
-        emit messageArrived(*message);
+        emit messageArrived(*message, wire);
     }
     if (fromMaster)
         emit unitAnswered(0);
@@ -189,7 +202,7 @@ void DeviceLinks::udp2parse(const QByteArray &datagram, const QHostAddress &sour
 
 void DeviceLinks::serialMessage(const QByteArray &message)
 {
-    emit messageArrived(message);
+    emit messageArrived(message, WireMessage::serial(WireMessage::Direction::Inbound, message));
 }
 
 bool DeviceLinks::isUnitAddress(int unit, const QHostAddress &address) const

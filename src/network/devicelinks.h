@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/wiremessage.h"
 #include "network/commslogmodel.h"
 #include "network/linkstate.h"
 #include "network/managementlink.h"
@@ -88,14 +89,17 @@ public:
     // then the selected master.
     Delivery sendToUnits(const QByteArray &message);
 
-    // A link datagram as it arrived, from `source`.
-    void udp2parse(const QByteArray &datagram, const QHostAddress &source, quint16 sourcePort);
+    // A link datagram as it arrived, from `source`, to `destination` (when the system
+    // did not say: the address its sender's datagrams leave from).
+    void udp2parse(const QByteArray &datagram, const QHostAddress &source, quint16 sourcePort,
+                   const QHostAddress &destination = {});
     // A whole message from the serial line.
     void serialMessage(const QByteArray &message);
 
 signals:
-    // A device message from a unit, over either link: at most 20 bytes.
-    void messageArrived(const QByteArray &message);
+    // A device message from a unit, over either link: at most 20 bytes; `wire` is the
+    // datagram or serial message it came in, whole.
+    void messageArrived(const QByteArray &message, const WireMessage &wire);
     // Selected unit 0 (master) or 1 (slave) answered over the network.
     void unitAnswered(int unit);
     void transferRunningChanged(bool running);
@@ -110,8 +114,11 @@ private:
     bool isUnitAddress(int unit, const QHostAddress &address) const;
     static QString unitName(int unit);
 
+    TrafficMonitor &m_monitor;
     DialogProvider &m_dialogs;
     LinkState m_state;
+    // Per unit, the address of this computer its link datagrams leave from.
+    std::array<QHostAddress, LinkState::unitCount> m_localAddress;
     CommsLogModel m_log;
     ManagementLink m_management;
     UdpTransport m_link{maxLinkDatagram};

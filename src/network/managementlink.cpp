@@ -89,6 +89,10 @@ bool ManagementLink::Tx_udp(const QByteArray &payload)
     if (m_windowShowing)
         display(payload, m_endpoints.broadcastAddress, m_endpoints.managementPort, u"UDP1 Tx"_s);
     m_monitor.Disp_string(payload);
+    // A broadcast leaves by the interface in use, from its address.
+    m_monitor.capture(WireMessage::datagram(
+        WireMessage::Direction::Outbound, payload, interfaceInUse().address,
+        m_transport.localPort(), m_endpoints.broadcastAddress, m_endpoints.managementPort));
     m_target1 = m_tcount + replyWatchDelay;
     return true;
 }

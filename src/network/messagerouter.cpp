@@ -43,6 +43,7 @@ bool MessageRouter::v2write(const QByteArray &message)
     if (m_serial.serialopen()) {
         if (!m_serial.write(message))
             return false;
+        m_monitor.capture(WireMessage::serial(WireMessage::Direction::Outbound, message));
         m_waits.arm(0);
         return true;
     }

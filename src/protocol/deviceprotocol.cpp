@@ -71,7 +71,7 @@ qsizetype DeviceProtocol::minimumLength(QByteArrayView message)
     }
 }
 
-void DeviceProtocol::parsev2(const QByteArray &message)
+void DeviceProtocol::parsev2(const QByteArray &message, const std::optional<WireMessage> &wire)
 {
     if (message.size() < minimumLength(message))
         return;
@@ -122,8 +122,11 @@ void DeviceProtocol::parsev2(const QByteArray &message)
         break;
     }
 
-    if (log)
-        m_monitor.Disp_array(message, u"Rx-"_s);
+    if (!log)
+        return;
+    m_monitor.Disp_array(message, u"Rx-"_s);
+    if (wire)
+        m_monitor.capture(*wire);
 }
 
 void DeviceProtocol::storeConfiguration(const QByteArray &message)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "monitor/wiremessage.h"
+
 #include <QByteArray>
 #include <QObject>
 
 #include <array>
+#include <optional>
 
 class MessageSender;
 class TrafficMonitor;
@@ -33,9 +36,10 @@ public:
     bool wrteemu(quint8 block, quint8 address, quint8 value);
     static QByteArray configurationWrite(quint8 block, quint8 address, quint8 value);
 
-    // One complete message from a unit, checksum included. A message shorter than
+    // One complete message from a unit, checksum included, and when known the datagram
+    // or serial message it came in, for the monitor's capture. A message shorter than
     // what its type reads is ignored whole.
-    void parsev2(const QByteArray &message);
+    void parsev2(const QByteArray &message, const std::optional<WireMessage> &wire = {});
 
     // The least number of bytes a received message of this kind must have.
     static qsizetype minimumLength(QByteArrayView message);

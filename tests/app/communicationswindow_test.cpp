@@ -2,6 +2,7 @@
 #include "monitor/v2view.h"
 #include "network/communicationswindow.h"
 #include "tests/support/layoutrows.h"
+#include "tests/support/pcapngreader.h"
 #include "tests/support/testworld.h"
 #include "tools/unitsim/serialline.h"
 #include "tools/unitsim/simulatedunit.h"
@@ -597,4 +598,30 @@ TEST(CommunicationsWindow, SaveWritesEachLogWithTheTimesOfItsLines)
     const QByteArray content = traffic.readAll();
     EXPECT_TRUE(content.endsWith("  C0 4A 0A \n")) << content.constData();
     EXPECT_TRUE(world.dialogs.messages.isEmpty()) << qPrintable(world.dialogs.messages.join(u'|'));
+}
+
+TEST(CommunicationsWindow, SaveCaptureWritesTheMonitorsDatagramsToACaptureFile)
+{
+    TestWorld world;
+    world.start();
+    world.heartbeat.beat();
+    world.dialogs.messages.clear();
+    V2View &monitor = world.application.v2view();
+    monitor.show();
+    ASSERT_TRUE(world.selectSilentUnit());
+    world.workspace().sendConnectionTest();
+
+    const QString path = world.documents.path() + u"/traffic.pcapng"_s;
+    world.dialogs.fileAnswers = {path};
+    QTest::mouseClick(&monitor.saveCaptureButton(), Qt::LeftButton);
+    EXPECT_TRUE(world.dialogs.messages.isEmpty()) << qPrintable(world.dialogs.messages.join(u'|'));
+    ASSERT_FALSE(world.dialogs.saveRequests.isEmpty());
+    EXPECT_EQ(world.dialogs.saveRequests.last().filter, u"Captures (*.pcapng)"_s);
+    QFile capture(path);
+    ASSERT_TRUE(capture.open(QIODevice::ReadOnly));
+    const QList<pcapngreader::Packet> packets = pcapngreader::packets(capture.readAll());
+    ASSERT_EQ(packets.size(), 1);
+    EXPECT_EQ(packets.first().data.sliced(28), "V2" + QByteArray::fromHex("C04A0A"));
+    EXPECT_EQ(pcapngreader::bigEndian32(packets.first().data, 16),
+              QHostAddress(u"127.0.0.2"_s).toIPv4Address());
 }

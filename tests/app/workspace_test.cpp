@@ -5,6 +5,7 @@
 #include "tests/support/loopbackendpoints.h"
 #include "tests/support/manualheartbeat.h"
 #include "tests/support/manualtickclock.h"
+#include "tests/support/pcapngreader.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -171,6 +174,75 @@ TEST_F(WorkspaceTest, AnErrorInABeatEndsOnlyThatBeat)
     clock.advance(61);
     EXPECT_NO_THROW(heartbeat.beat());
     EXPECT_EQ(dialogs.messages.count(u"An OutOfBounds Exception error has occurred!"_s), 1);
+}
+
+TEST_F(WorkspaceTest, SaveCaptureWritesEachDatagramOfTheMonitorWithItsAddresses)
+{
+    workspace.open();
+    workspace.trafficMonitor().setShowing(true);
+    awaitSilentUnits(2);
+    const auto port = quint16(workspace.links().linkState().V2_port);
+    workspace.links().udp2parse("V2" + QByteArray::fromHex("D14A011C"),
+                                QHostAddress(u"127.0.0.2"_s), port);
+
+    const QString chosen = QDir(documents.path()).filePath(u"session"_s);
+    dialogs.fileAnswers = {chosen};
+    ASSERT_TRUE(workspace.saveTrafficCapture());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << qPrintable(dialogs.messages.join(u'|'));
+    ASSERT_EQ(dialogs.saveRequests.size(), 1);
+    EXPECT_EQ(dialogs.saveRequests.first().filter, u"Captures (*.pcapng)"_s);
+    EXPECT_EQ(dialogs.saveRequests.first().suggestedName, u"device-messages.pcapng"_s);
+    EXPECT_EQ(dialogs.saveRequests.first().initialFolder, documents.path());
+    QFile file(chosen + u".pcapng"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "a name without a suffix gets .pcapng";
+    const QByteArray bytes = file.readAll();
+
+    // The test went to the slave and then the master; the master answered. Loopback
+    // units are reached from 127.0.0.1.
+    const quint32 computer = QHostAddress(u"127.0.0.1"_s).toIPv4Address();
+    const struct
+    {
+        quint32 source;
+        quint32 destination;
+        quint32 flags;
+        QByteArray payload;
+    } expected[] = {
+        {computer, QHostAddress(u"127.0.0.3"_s).toIPv4Address(), 2,
+         "V2" + QByteArray::fromHex("C04A0A")},
+        {computer, QHostAddress(u"127.0.0.2"_s).toIPv4Address(), 2,
+         "V2" + QByteArray::fromHex("C04A0A")},
+        {QHostAddress(u"127.0.0.2"_s).toIPv4Address(), computer, 1,
+         "V2" + QByteArray::fromHex("D14A011C")},
+    };
+    const QList<pcapngreader::Packet> packets = pcapngreader::packets(bytes);
+    ASSERT_EQ(packets.size(), qsizetype(std::size(expected)));
+    for (std::size_t index = 0; index < std::size(expected); ++index) {
+        SCOPED_TRACE(index);
+        const QByteArray &data = packets.at(qsizetype(index)).data;
+        EXPECT_EQ(pcapngreader::bigEndian32(data, 12), expected[index].source);
+        EXPECT_EQ(pcapngreader::bigEndian32(data, 16), expected[index].destination);
+        EXPECT_EQ(pcapngreader::bigEndian16(data, 20), port);
+        EXPECT_EQ(pcapngreader::bigEndian16(data, 22), port);
+        EXPECT_EQ(packets.at(qsizetype(index)).flags, std::optional(expected[index].flags));
+        EXPECT_EQ(data.sliced(28), expected[index].payload);
+    }
+}
+
+TEST_F(WorkspaceTest, ACaptureThatCannotBeSavedSaysWhyAndACancelWritesNothing)
+{
+    workspace.trafficMonitor().setShowing(true);
+    EXPECT_FALSE(workspace.saveTrafficCapture());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(QDir(documents.path()).isEmpty());
+
+    const QString fifo = QDir(documents.path()).filePath(u"pipe.pcapng"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    dialogs.fileAnswers = {fifo};
+    EXPECT_FALSE(workspace.saveTrafficCapture());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(
+        dialogs.messages.first().startsWith(u"The capture could not be saved to pipe.pcapng: "_s))
+        << qPrintable(dialogs.messages.first());
 }
 
 } // namespace

@@ -19,6 +19,16 @@ TEST(CliOptions, ReadsEachCommandsOptions)
     EXPECT_EQ(write.slave, std::optional<QString>(u"10.0.0.3"_s));
     EXPECT_TRUE(write.verify);
     EXPECT_TRUE(write.json);
+    EXPECT_FALSE(write.logFile.has_value());
+    EXPECT_FALSE(write.captureFile.has_value());
+
+    const CliOptions recorded = CliOptions::parse(
+        {u"write"_s, u"a.zrt"_s, u"--log"_s, u"s.txt"_s, u"--capture"_s, u"s.pcapng"_s});
+    ASSERT_TRUE(recorded.error.isEmpty()) << recorded.error.toStdString();
+    EXPECT_EQ(recorded.logFile, std::optional<QString>(u"s.txt"_s));
+    EXPECT_EQ(recorded.captureFile, std::optional<QString>(u"s.pcapng"_s));
+    EXPECT_EQ(CliOptions::parse({u"discover"_s, u"--capture"_s, u"d.pcapng"_s}).captureFile,
+              std::optional<QString>(u"d.pcapng"_s));
 
     const CliOptions discover =
         CliOptions::parse({u"discover"_s, u"--interface"_s, u"eth0"_s, u"--wait"_s, u"5"_s});
@@ -57,6 +67,9 @@ TEST(CliOptions, AWrongCommandLineSaysWhatIsWrong)
         {{u"set"_s, u"--unit"_s, u"0050C2B4A001"_s, u"--role"_s, u"boss"_s},
          u"--role takes master or slave, not \"boss\""_s},
         {{u"read"_s, u"out.zrt"_s, u"--bogus"_s}, u"Unknown option 'bogus'."_s},
+        // A check sends nothing, so there is nothing to capture.
+        {{u"check"_s, u"a.zrt"_s, u"--capture"_s, u"c.pcapng"_s}, u"Unknown option 'capture'."_s},
+        {{u"write"_s, u"a.zrt"_s, u"--capture"_s}, u"Missing value after '--capture'."_s},
         {{u"set"_s, u"--unit"_s, u"0050C2B4A001"_s, u"--ip"_s, u"10.231.9"_s},
          u"--ip takes an IPv4 address, not \"10.231.9\""_s},
         {{u"write"_s, u"a.zrt"_s, u"--slave"_s, u"10.231.0.010"_s},

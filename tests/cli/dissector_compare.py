@@ -1,13 +1,16 @@
 """Compares the link messages that vk-unit-sim logged with those that the Wireshark
 dissector decoded from a capture of the same conversation.
 
-    dissector_compare.py SIM_LOG LINK_FIELDS MANAGEMENT_FIELDS
+    dissector_compare.py [--requests-only] SIM_LOG LINK_FIELDS MANAGEMENT_FIELDS
 
 LINK_FIELDS: tshark -T fields lines of ip.src, ip.dst, vklink.prefix, vklink.name,
 vklink.line, vklink.checksum.status. MANAGEMENT_FIELDS: ip.src, vkmgmt.keyword,
-vkmgmt.mac_text, vkmgmt.role_text, vkmgmt.link_port. Prints what differs and exits 1.
+vkmgmt.mac_text, vkmgmt.role_text, vkmgmt.link_port. With --requests-only the capture
+holds the discovery requests and no reply, as the program's own capture does. Prints
+what differs and exits 1.
 """
 
+import argparse
 import re
 import sys
 
@@ -85,7 +88,14 @@ def read_fields(path, count):
 
 
 def main():
-    sim_log, link_path, management_path = sys.argv[1:4]
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--requests-only", action="store_true")
+    parser.add_argument("sim_log")
+    parser.add_argument("link_path")
+    parser.add_argument("management_path")
+    arguments = parser.parse_args()
+    sim_log, link_path, management_path = (arguments.sim_log, arguments.link_path,
+                                           arguments.management_path)
     logged, banners = read_log(sim_log)
     problems = []
     if not banners:
@@ -126,11 +136,15 @@ def main():
             replies[source] = (mac.replace(" ", ":").upper(), role, port)
     if requests == 0:
         problems.append("no discovery request decoded")
-    for address, (role, mac, port) in banners.items():
-        want = (mac, role, port)
-        if replies.get(address) != want:
-            problems.append(f"discovery reply of {address}: decoded {replies.get(address)}, "
-                            f"the simulator has {want}")
+    if arguments.requests_only:
+        if replies:
+            problems.append(f"discovery replies decoded where none belong: {replies}")
+    else:
+        for address, (role, mac, port) in banners.items():
+            want = (mac, role, port)
+            if replies.get(address) != want:
+                problems.append(f"discovery reply of {address}: decoded {replies.get(address)}, "
+                                f"the simulator has {want}")
 
     # One wrong rule repeats in every message; the first few say what it is.
     for problem in problems[:20]:

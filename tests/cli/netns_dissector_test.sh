@@ -5,7 +5,8 @@
 # must hold the link messages that the simulator logged, unit by unit, in the same
 # order and with their names, the discovery with each unit's MAC address and link
 # port, and no malformed packet or checksum error; a datagram with a wrong checksum
-# sent afterwards must be the one error found.
+# sent afterwards must be the one error found. The tool's own capture (--capture) must
+# decode to the same link messages, with no error at all.
 #   netns_dissector_test.sh VK_LAYOUT_CLI VK_UNIT_SIM DISSECTOR_LUA
 # Exits 77 (skipped) with the reason when root, namespaces or tshark are missing.
 set -uo pipefail
@@ -97,7 +98,8 @@ tab=$'\t'
     echo "false"
 } >"$work/layout.zrt"
 ip netns exec "$netns_computer" timeout 60 "$cli" write "$work/layout.zrt" \
-    --master "$netns_master" --slave "$netns_slave" --verify >"$work/write.out" 2>&1
+    --master "$netns_master" --slave "$netns_slave" --verify --capture "$work/own.pcapng" \
+    >"$work/write.out" 2>&1
 status=$?
 ((status == 0)) || fail "write --verify exited $status: $(cat "$work/write.out")"
 
@@ -110,25 +112,42 @@ capture_pid=""
 stop "$sim_pid"
 sim_pid=""
 
+# decode CAPTURE PREFIX: the link messages, the management datagrams and the frames with
+# an error, each in a table of fields.
 decode() {
-    tshark -r "$work/capture.pcapng" "${load[@]}" "$@" 2>>"$work/decode.err"
+    local capture=$1 prefix=$2
+    local read=(tshark -r "$capture" -o ip.check_checksum:TRUE "${load[@]}")
+    "${read[@]}" -Y 'vklink && udp.dstport != 9' -T fields -e ip.src -e ip.dst -e vklink.prefix \
+        -e vklink.name -e vklink.line -e vklink.checksum.status >"$prefix-link.txt" \
+        2>>"$work/decode.err"
+    "${read[@]}" -Y vkmgmt -T fields -e ip.src -e vkmgmt.keyword -e vkmgmt.mac_text \
+        -e vkmgmt.role_text -e vkmgmt.link_port >"$prefix-management.txt" 2>>"$work/decode.err"
+    "${read[@]}" -Y '_ws.malformed || _ws.expert.severity >= "Error"' -T fields -e frame.number \
+        -e udp.dstport -e vklink.checksum.bad >"$prefix-errors.txt" 2>>"$work/decode.err"
 }
-decode -Y 'vklink && udp.dstport != 9' -T fields -e ip.src -e ip.dst -e vklink.prefix \
-    -e vklink.name -e vklink.line -e vklink.checksum.status >"$work/link.txt"
-decode -Y vkmgmt -T fields -e ip.src -e vkmgmt.keyword -e vkmgmt.mac_text -e vkmgmt.role_text \
-    -e vkmgmt.link_port >"$work/management.txt"
-decode -Y '_ws.malformed || _ws.expert.severity >= "Error"' -T fields -e frame.number \
-    -e udp.dstport -e vklink.checksum.bad >"$work/errors.txt"
-grep -i "lua\|error" "$work/decode.err" && fail "tshark reported: $(cat "$work/decode.err")"
+decode "$work/capture.pcapng" "$work/wire"
+[[ -s "$work/own.pcapng" ]] || fail "the tool wrote no capture"
+decode "$work/own.pcapng" "$work/own"
+grep -v "^Running as user" "$work/decode.err" | grep -i "lua\|error" &&
+    fail "tshark reported: $(cat "$work/decode.err")"
 
-python3 "$here/dissector_compare.py" "$work/sim.log" "$work/link.txt" "$work/management.txt" \
-    >"$work/compare.out"
+python3 "$here/dissector_compare.py" "$work/sim.log" "$work/wire-link.txt" \
+    "$work/wire-management.txt" >"$work/compare.out"
 status=$?
-cat "$work/compare.out"
+echo "tshark's capture: $(cat "$work/compare.out")"
 ((status == 0)) || fail "the capture and the simulator's log differ"
 
+# The tool's capture holds what its traffic monitor shows: the discovery it sent, not
+# the replies, which the monitor does not list.
+python3 "$here/dissector_compare.py" --requests-only "$work/sim.log" "$work/own-link.txt" \
+    "$work/own-management.txt" >"$work/own-compare.out"
+status=$?
+echo "the tool's capture: $(cat "$work/own-compare.out")"
+((status == 0)) || fail "the tool's capture and the simulator's log differ"
+[[ -s "$work/own-errors.txt" ]] && fail "errors in the tool's capture: $(cat "$work/own-errors.txt")"
+
 # The one datagram with the wrong checksum, and nothing else.
-mapfile -t errors <"$work/errors.txt"
+mapfile -t errors <"$work/wire-errors.txt"
 if ((${#errors[@]} != 1)); then
     fail "expected one frame with an error, found ${#errors[@]}: ${errors[*]}"
 elif [[ "${errors[0]}" != *"${tab}9${tab}"* ]]; then

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -40,6 +41,17 @@ TEST(V2View, ShowsTheLogAndItsControls)
 
     monitor.incnoack();
     EXPECT_EQ(window.lnoack().text(), u"1"_s);
+
+    // "Save capture…" stands beside "Save…" and asks for the capture.
+    EXPECT_EQ(window.saveCaptureButton().text(), u"Save capture…"_s);
+    EXPECT_GT(window.saveCaptureButton().x(), window.saveButton().x());
+    EXPECT_LT(window.saveCaptureButton().x(), window.clearButton().x());
+    EXPECT_EQ(window.saveCaptureButton().y(), window.saveButton().y());
+    QSignalSpy captureAsked(&window, &V2View::saveCaptureRequested);
+    QSignalSpy logAsked(&window, &V2View::saveRequested);
+    QTest::mouseClick(&window.saveCaptureButton(), Qt::LeftButton);
+    EXPECT_EQ(captureAsked.count(), 1);
+    EXPECT_EQ(logAsked.count(), 0);
 
     QTest::mouseClick(&window.pf(), Qt::LeftButton);
     EXPECT_TRUE(monitor.paused());

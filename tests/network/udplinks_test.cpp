@@ -1,5 +1,7 @@
 #include "platform/udpsocketoptions.h"
+#include "protocol/deviceprotocol.h"
 #include "tests/network/linksfixture.h"
+#include "tests/support/pcapngreader.h"
 #include "tools/unitsim/serialline.h"
 #include "tools/unitsim/simulatedunit.h"
 #include "tools/unitsim/simulatorhost.h"
@@ -355,6 +357,125 @@ TEST_F(UdpLinksTest, WithTheSerialPortOpenMessagesTakeItAndNotTheNetwork)
     EXPECT_EQ(waits.waitack(), 0);
     EXPECT_EQ(master->messagesReceived(), 1);
     EXPECT_TRUE(logLines().filter(u"UDP_rs422"_s).isEmpty());
+}
+
+// What the traffic monitor's capture holds of a conversation: each datagram between the
+// addresses and ports it really travelled, each serial message with its direction.
+class CapturedLinksTest : public UdpLinksTest
+{
+protected:
+    CapturedLinksTest()
+    {
+        QObject::connect(&links, &DeviceLinks::messageArrived, &protocol, &DeviceProtocol::parsev2);
+        monitor.setShowing(true);
+    }
+
+    struct Seen
+    {
+        quint32 source;
+        quint16 sourcePort;
+        quint32 destination;
+        quint16 destinationPort;
+        quint32 flags;
+        QByteArray payload;
+
+        bool operator==(const Seen &) const = default;
+    };
+
+    // The datagrams of the capture as the IPv4 headers give them.
+    QList<Seen> datagrams() const
+    {
+        QList<Seen> seen;
+        for (const pcapngreader::Packet &packet :
+             pcapngreader::packets(monitor.capture().pcapng())) {
+            const QByteArray &data = packet.data;
+            seen.append({pcapngreader::bigEndian32(data, 12), pcapngreader::bigEndian16(data, 20),
+                         pcapngreader::bigEndian32(data, 16), pcapngreader::bigEndian16(data, 22),
+                         packet.flags.value_or(0), data.sliced(28)});
+        }
+        return seen;
+    }
+
+    DeviceProtocol protocol{monitor, router};
+};
+
+TEST_F(CapturedLinksTest, EachDatagramKeepsTheAddressesAndPortsItTravelledBetween)
+{
+    startUnits();
+    ASSERT_TRUE(discoverUnits(1, 1));
+    router.v2write(connectionTest);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.size() == 2; }));
+
+    const quint32 local = computer.toIPv4Address();
+    const QList<Seen> seen = datagrams();
+    ASSERT_EQ(seen.size(), 5);
+    // The discovery leaves from the default interface's address and the reply port.
+    EXPECT_EQ(seen.at(0),
+              (Seen{local, endpoints.replyPort, endpoints.broadcastAddress.toIPv4Address(),
+                    endpoints.managementPort, 2, "@ZRdev"}));
+    const QByteArray sent = "V2" + connectionTest;
+    EXPECT_EQ(seen.at(1), (Seen{local, linkPort, slaveAddress.toIPv4Address(), linkPort, 2, sent}));
+    EXPECT_EQ(seen.at(2),
+              (Seen{local, linkPort, masterAddress.toIPv4Address(), linkPort, 2, sent}));
+    // The answers come in either order, each to the address it was sent to.
+    const QByteArray answer = "V2" + QByteArray::fromHex("D14A011C");
+    const QList<Seen> answers = seen.mid(3);
+    for (const QHostAddress &unit : {masterAddress, slaveAddress})
+        EXPECT_TRUE(
+            answers.contains(Seen{unit.toIPv4Address(), linkPort, local, linkPort, 1, answer}))
+            << qPrintable(unit.toString());
+
+    monitor.lines().flush();
+    EXPECT_EQ(monitor.lines().rowCount(), 4) << "one line for the test sent to both units";
+}
+
+TEST_F(CapturedLinksTest, AMessageFromAnAddressOfNoSelectedUnitIsShownAndCapturedAsItCame)
+{
+    startUnits();
+    ASSERT_TRUE(discoverUnits(1, 1));
+    host.reset();
+    master.reset();
+    slave.reset();
+    const QHostAddress stranger(u"127.0.0.9"_s);
+    monitor.Clearall();
+    sendLinkDatagram(stranger, "V2" + acknowledgement);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor.capture().size() == 1; }));
+    ASSERT_EQ(arrived.size(), 1);
+    EXPECT_FALSE(links.answeringUnit().has_value()) << "known only while it is handled";
+    monitor.lines().flush();
+    ASSERT_EQ(monitor.lines().rowCount(), 1);
+    EXPECT_EQ(monitor.lines().line(0), u"Rx-10 01 11 "_s);
+    const QList<Seen> seen = datagrams();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first().source, stranger.toIPv4Address());
+    EXPECT_EQ(seen.first().destination, computer.toIPv4Address());
+    EXPECT_EQ(seen.first().destinationPort, linkPort);
+    EXPECT_EQ(seen.first().flags, 1u);
+    EXPECT_EQ(seen.first().payload, "V2" + acknowledgement);
+}
+
+TEST_F(CapturedLinksTest, SerialMessagesAreCapturedWithTheirDirection)
+{
+    startUnits(false);
+    ASSERT_TRUE(discoverUnits(1, 0));
+    SerialLine line;
+    ASSERT_TRUE(line.open()) << qPrintable(line.errorString());
+    master->attachSerial(&line);
+    serialPorts.names = {line.path()};
+    serial.portopen(0);
+    ASSERT_TRUE(serial.serialopen());
+    monitor.Clearall();
+
+    router.v2write(connectionTest);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arrived.isEmpty(); }));
+    const QByteArray file = monitor.capture().pcapng();
+    EXPECT_EQ(pcapngreader::linkTypes(file), QList<quint16>{147});
+    const QList<pcapngreader::Packet> packets = pcapngreader::packets(file);
+    ASSERT_EQ(packets.size(), 2);
+    EXPECT_EQ(packets.at(0).data, connectionTest);
+    EXPECT_EQ(packets.at(0).flags, std::optional(2u));
+    EXPECT_EQ(packets.at(1).data, QByteArray::fromHex("D14A011C"));
+    EXPECT_EQ(packets.at(1).flags, std::optional(1u));
 }
 
 TEST_F(UdpLinksTest, BothSocketsGoNoFurtherThanTwentyFourHops)
