@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/aboutdialog.h"
 #include "app/topkeyrow.h"
 #include "app/tracksheetprinter.h"
 #include "app/verifyresultdialog.h"
@@ -63,6 +64,9 @@ public:
     // "Print Track Sheet…": the sheet in a preview, from which it goes to a printer or a
     // PDF file.
     void printTrackSheet() { m_trackSheet.print(); }
+    // Help > "About vk-layout"; one window, brought forward when it is already open.
+    void showAbout();
+    AboutDialog *aboutDialog() const { return m_about; }
 
     void Setwidths();
 
@@ -99,5 +103,6 @@ private:
     ZrListBox *m_lbstem = nullptr;
     StemPanel *m_panel = nullptr;
     QPointer<VerifyResultDialog> m_verifyResult;
+    QPointer<AboutDialog> m_about;
     bool m_opened = false;
 };

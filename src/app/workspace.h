@@ -66,6 +66,8 @@ public:
     // their times, oldest first, to a text file the user chooses.
     bool saveCommsLog();
     bool saveTrafficLog();
+    // Where those Save… dialogs start.
+    QString savedLogsFolder() const { return m_platform.documentsFolder; }
     // "Write": the layout to the selected units, or over the serial port when one is
     // open.
     void kwrite() { m_transfer.kwrite(m_serial.serialopen()); }
