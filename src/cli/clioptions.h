@@ -30,7 +30,8 @@ struct CliOptions
     // Where every message sent and received during the command goes, with its time.
     std::optional<QString> logFile;
 
-    // Set when help was asked for: the text to print, and nothing else happens.
+    // Set when help or the version was asked for: the text to print, and nothing else
+    // happens.
     QString helpText;
     // Set when the command line cannot be used: what is wrong, then how to use it.
     QString error;
