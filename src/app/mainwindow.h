@@ -58,6 +58,7 @@ public:
     VerifyResultDialog *verifyResult() const { return m_verifyResult; }
     QPushButton &abortButton() { return m_keys->abortButton(); }
     QProgressBar &pwheel() { return m_keys->pwheel(); }
+    QLabel &transferProgress() { return m_keys->transferProgress(); }
     ZrKey &kcoms() { return m_keys->kcoms(); }
     // The track sheet's preview while it is open.
     QPrintPreviewDialog *trackSheetPreview() const { return m_trackSheet.preview(); }
