@@ -13,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QLocale>
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QTimer>
@@ -85,7 +86,8 @@ int runProgram(int &argc, char **argv, const std::function<void(Application &)> 
                             serialPorts,
                             networkInterfaces,
                             NetworkEndpoints{},
-                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
+                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                            QLocale()};
     Application application(config, platform);
     qtApplication.setFaultGuard(&application.workspace().faults());
     // Ends the event loop without asking the windows to close first: the communications
