@@ -142,6 +142,14 @@ char TrackSheet::csvSeparator(const QLocale &locale)
     return locale.decimalPoint() == u","_s ? ';' : ',';
 }
 
+QPageSize::PageSizeId TrackSheet::paperSize(const QLocale &locale)
+{
+    // Not measurementSystem(): Canada measures in metres and prints on Letter.
+    const QLocale::Territory territory = locale.territory();
+    return territory == QLocale::UnitedStates || territory == QLocale::Canada ? QPageSize::Letter
+                                                                              : QPageSize::A4;
+}
+
 QByteArray TrackSheet::csv(const QLocale &locale) const
 {
     const char separator = csvSeparator(locale);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,8 @@ public:
     // A semicolon where the locale writes decimals with a comma, which its spreadsheets
     // then take for the list separator; a comma elsewhere.
     static char csvSeparator(const QLocale &locale);
+    // Letter in the United States and Canada, A4 elsewhere.
+    static QPageSize::PageSizeId paperSize(const QLocale &locale);
 
     // The printable sheet: the file's name, the date and "Two Protools", then each port
     // on a page of its own with its tracks in a table whose heading repeats on every

@@ -190,29 +190,31 @@ with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:
     }
 }
 
-TEST(TrackSheet, TheLocaleChoosesTheSeparator)
+TEST(TrackSheet, TheLocaleChoosesTheSeparatorAndThePaper)
 {
     const struct
     {
         QLocale locale;
         char separator;
+        QPageSize::PageSizeId paper;
     } cases[] = {
-        {QLocale(QLocale::English, QLocale::UnitedStates), ','},
-        {QLocale(QLocale::Spanish, QLocale::UnitedStates), ','},
-        {QLocale(QLocale::English, QLocale::Canada), ','},
-        // Canadian French writes decimals with a comma.
-        {QLocale(QLocale::French, QLocale::Canada), ';'},
-        {QLocale(QLocale::English, QLocale::UnitedKingdom), ','},
-        {QLocale(QLocale::German, QLocale::Germany), ';'},
-        {QLocale(QLocale::German, QLocale::Switzerland), ','},
-        {QLocale(QLocale::Portuguese, QLocale::Brazil), ';'},
-        {QLocale(QLocale::Spanish, QLocale::Mexico), ','},
-        {QLocale(QLocale::Japanese, QLocale::Japan), ','},
-        {QLocale::c(), ','},
+        {QLocale(QLocale::English, QLocale::UnitedStates), ',', QPageSize::Letter},
+        {QLocale(QLocale::Spanish, QLocale::UnitedStates), ',', QPageSize::Letter},
+        {QLocale(QLocale::English, QLocale::Canada), ',', QPageSize::Letter},
+        // Canada measures in metres, and its French writes decimals with a comma.
+        {QLocale(QLocale::French, QLocale::Canada), ';', QPageSize::Letter},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), ',', QPageSize::A4},
+        {QLocale(QLocale::German, QLocale::Germany), ';', QPageSize::A4},
+        {QLocale(QLocale::German, QLocale::Switzerland), ',', QPageSize::A4},
+        {QLocale(QLocale::Portuguese, QLocale::Brazil), ';', QPageSize::A4},
+        {QLocale(QLocale::Spanish, QLocale::Mexico), ',', QPageSize::A4},
+        {QLocale(QLocale::Japanese, QLocale::Japan), ',', QPageSize::A4},
+        {QLocale::c(), ',', QPageSize::A4},
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.locale.name().toStdString());
         EXPECT_EQ(TrackSheet::csvSeparator(testCase.locale), testCase.separator);
+        EXPECT_EQ(TrackSheet::paperSize(testCase.locale), testCase.paper);
     }
 }
 
