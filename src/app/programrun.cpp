@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/guardedapplication.h"
 #include "app/mainwindow.h"
+#include "app/qttranslations.h"
 #include "platform/elapsedtickclock.h"
 #include "platform/systemnetworkinterfacelist.h"
 #include "platform/systemserialportlist.h"
@@ -17,6 +18,7 @@
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstring>
@@ -73,6 +75,9 @@ int runProgram(int &argc, char **argv, const std::function<void(Application &)> 
                                     QStringLiteral("A layout file (.zrt) to open."),
                                     QStringLiteral("[file]"));
     arguments.process(qtApplication);
+    // Destroyed before the application, which it leaves as it goes.
+    QTranslator qtTexts;
+    qttranslations::install(qtTexts, QLocale(), qttranslations::systemFolder());
 
     ConfigStore config;
     WidgetDialogProvider dialogs;
