@@ -13,6 +13,8 @@ set -euo pipefail
 
 source_dir=$1
 qt_include=${2:-/usr/include/x86_64-linux-gnu/qt6}
+# The headers CMake writes when it configures, such as version/buildvalues.h.
+generated=${3:-}
 compiler=x86_64-w64-mingw32-g++-posix
 jobs=2
 
@@ -58,6 +60,10 @@ flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror
        -DQT_NO_NARROWING_CONVERSIONS_IN_CONNECT -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII
        -DQT_NO_URL_CAST_FROM_STRING
        -Isrc -I. -isystem "$qt_include")
+if [[ -n $generated ]]; then
+  [[ -d $generated ]] || { echo "no generated headers in $generated" >&2; exit 1; }
+  flags+=(-I"$generated")
+fi
 for module in QtCore QtGui QtWidgets QtNetwork QtSerialPort QtPrintSupport; do
   flags+=(-isystem "$qt_include/$module")
 done
