@@ -199,8 +199,8 @@ void TopKeyRow::buildUnitsGroup(QHBoxLayout *row)
     // A test between two layout messages would restart the units' reception.
     connect(&transfer, &LayoutTransfer::runningChanged, m_test,
             [this](bool running) { m_test->setEnabled(!running); });
-    // The options in two lines beside the keys, the wheel below them: in one line the
-    // group would not fit the window's default width.
+    // The options in two lines beside the keys, the wheel and the count of messages in a
+    // third below them: in one line the group would not fit the window's default width.
     auto *options = new QVBoxLayout;
     options->setSpacing(0);
     units->addLayout(options);
@@ -208,13 +208,16 @@ void TopKeyRow::buildUnitsGroup(QHBoxLayout *row)
     options->addLayout(unitOptions);
     auto *writeOptions = new QHBoxLayout;
     options->addLayout(writeOptions);
+    auto *progress = new QHBoxLayout;
+    options->addLayout(progress);
     m_vk1x2 = addCheckBox(this, unitOptions, u"Two VK-1/2/3's"_s, u"vk1x2"_s);
     m_cbop2 = addCheckBox(this, unitOptions, u"Two Protools"_s, u"cbop2"_s);
     m_verifyAfterWrite =
         addCheckBox(this, writeOptions, u"Verify after write"_s, u"verifyafterwrite"_s);
-    writeOptions->addWidget(m_pwheel);
-    writeOptions->addWidget(m_transferProgress);
     writeOptions->addStretch(1);
+    progress->addWidget(m_pwheel);
+    progress->addWidget(m_transferProgress);
+    progress->addStretch(1);
     m_verifyAfterWrite->setChecked(verifier.afterWrite());
     connect(m_verifyAfterWrite, &QCheckBox::toggled, &verifier,
             m_faults.guard(&verifier, &LayoutVerifier::setAfterWrite));
