@@ -29,6 +29,8 @@ else()
         set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VK_HOMEPAGE})
     endif()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # Qt's own dialog texts in the user's language; without them they stay in English.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
     # Debian wants "Name <address>". The project publishes no address, and one made up

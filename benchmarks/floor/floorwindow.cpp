@@ -104,6 +104,7 @@ const std::initializer_list<Group> topGroups{
       {Kind::Button, "Verify"},
       {Kind::Button, "Abort"},
       {Kind::Wheel, "", true},
+      {Kind::Label, "", true},
       {Kind::CheckBox, "Two VK-1/2/3's"},
       {Kind::CheckBox, "Two Protools"},
       {Kind::CheckBox, "Verify after write"}}},

@@ -71,6 +71,7 @@ MainMenus::MainMenus(QMenuBar &bar, Workspace &workspace)
     buildFileMenu(bar);
     buildEditMenu(bar);
     buildViewMenu(bar);
+    buildHelpMenu(bar);
 
     LayoutHistory &history = m_workspace.history();
     connect(&history, &LayoutHistory::stepsChanged, this, &MainMenus::showUndoState);
@@ -164,6 +165,16 @@ void MainMenus::buildViewMenu(QMenuBar &bar)
         ->setObjectName(u"viewCommPort"_s);
     viewMenu->addAction(u"V2 Cmds"_s, this, &MainMenus::trafficMonitorRequested)
         ->setObjectName(u"viewV2Cmds"_s);
+}
+
+void MainMenus::buildHelpMenu(QMenuBar &bar)
+{
+    QMenu *helpMenu = bar.addMenu(u"&Help"_s);
+    helpMenu->setObjectName(u"HelpMenu"_s);
+    QAction *about = helpMenu->addAction(u"&About vk-layout"_s, this, &MainMenus::aboutRequested);
+    about->setObjectName(u"HelpAbout"_s);
+    // On a Mac it goes to the application menu, where users look for it.
+    about->setMenuRole(QAction::AboutRole);
 }
 
 void MainMenus::showUndoState()

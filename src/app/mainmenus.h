@@ -9,7 +9,7 @@ class QMenuBar;
 class Workspace;
 
 // The main window's menus: File with its recent files, Edit acting on the table or on
-// the text field with the focus, and view.
+// the text field with the focus, view, and Help.
 class MainMenus final : public QObject
 {
     Q_OBJECT
@@ -26,11 +26,14 @@ signals:
     void trafficMonitorRequested();
     // "Comm Port".
     void communicationsRequested();
+    // "About vk-layout".
+    void aboutRequested();
 
 private:
     void buildFileMenu(QMenuBar &bar);
     void buildEditMenu(QMenuBar &bar);
     void buildViewMenu(QMenuBar &bar);
+    void buildHelpMenu(QMenuBar &bar);
     // Undo and Redo say what they would undo or redo in the table, or stand for the
     // text field with the focus.
     void showUndoState();

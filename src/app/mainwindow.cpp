@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/aboutfacts.h"
 #include "app/mainmenus.h"
 #include "app/mainwindowplacement.h"
 #include "app/workspace.h"
@@ -72,6 +73,8 @@ MainWindow::MainWindow(Workspace &workspace, QWidget *parent)
             &MainWindow::communicationsRequested);
     connect(m_menus.get(), &MainMenus::trafficMonitorRequested, this,
             &MainWindow::trafficMonitorRequested);
+    connect(m_menus.get(), &MainMenus::aboutRequested, this,
+            m_faults.guard(this, &MainWindow::showAbout));
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -149,6 +152,17 @@ void MainWindow::showVerdicts(const QList<UnitVerdict> &verdicts)
     connect(m_verifyResult, &VerifyResultDialog::writeAgainRequested, &m_workspace,
             m_faults.guard(&m_workspace, &Workspace::kwrite));
     m_verifyResult->show();
+}
+
+void MainWindow::showAbout()
+{
+    if (!m_about) {
+        m_about = new AboutDialog(AboutFacts::of(m_workspace).lines(), this);
+        m_about->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
 }
 
 void MainWindow::Event_Open()

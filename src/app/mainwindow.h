@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/aboutdialog.h"
 #include "app/topkeyrow.h"
 #include "app/tracksheetprinter.h"
 #include "app/verifyresultdialog.h"
@@ -57,12 +58,16 @@ public:
     VerifyResultDialog *verifyResult() const { return m_verifyResult; }
     QPushButton &abortButton() { return m_keys->abortButton(); }
     QProgressBar &pwheel() { return m_keys->pwheel(); }
+    QLabel &transferProgress() { return m_keys->transferProgress(); }
     ZrKey &kcoms() { return m_keys->kcoms(); }
     // The track sheet's preview while it is open.
     QPrintPreviewDialog *trackSheetPreview() const { return m_trackSheet.preview(); }
     // "Print Track Sheet…": the sheet in a preview, from which it goes to a printer or a
     // PDF file.
     void printTrackSheet() { m_trackSheet.print(); }
+    // Help > "About vk-layout"; one window, brought forward when it is already open.
+    void showAbout();
+    AboutDialog *aboutDialog() const { return m_about; }
 
     void Setwidths();
 
@@ -99,5 +104,6 @@ private:
     ZrListBox *m_lbstem = nullptr;
     StemPanel *m_panel = nullptr;
     QPointer<VerifyResultDialog> m_verifyResult;
+    QPointer<AboutDialog> m_about;
     bool m_opened = false;
 };

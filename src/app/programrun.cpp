@@ -3,33 +3,39 @@
 #include "app/application.h"
 #include "app/guardedapplication.h"
 #include "app/mainwindow.h"
+#include "app/qttranslations.h"
 #include "platform/elapsedtickclock.h"
 #include "platform/systemnetworkinterfacelist.h"
 #include "platform/systemserialportlist.h"
 #include "platform/timerheartbeat.h"
 #include "settings/configstore.h"
+#include "version/buildinfo.h"
 #include "widgets/widgetdialogprovider.h"
 
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QLocale>
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
 constexpr auto description = "Prepares stem layouts and loads them into VK-1, VK-2 and VE-3 units.";
 
-// Answered before the application exists, so that the help needs no display.
-bool helpAsked(int argc, char **argv)
+// Answered before the application exists, so that the help and the version need no
+// display.
+bool optionAsked(int argc, char **argv, std::initializer_list<const char *> options)
 {
     for (int index = 1; index < argc; ++index) {
         if (std::strcmp(argv[index], "--") == 0)
             return false;
-        for (const char *option : {"-h", "--help", "-?", "--help-all"}) {
+        for (const char *option : options) {
             if (std::strcmp(argv[index], option) == 0)
                 return true;
         }
@@ -41,18 +47,24 @@ bool helpAsked(int argc, char **argv)
 
 int runProgram(int &argc, char **argv, const std::function<void(Application &)> &onStarted)
 {
-    if (helpAsked(argc, argv)) {
+    if (optionAsked(argc, argv, {"-h", "--help", "-?", "--help-all"})) {
         std::printf("Usage: vk-layout [options] [file]\n%s\n\n"
                     "Options:\n"
-                    "  -h, --help  Displays help on commandline options.\n"
+                    "  -h, --help     Displays help on commandline options.\n"
+                    "  -v, --version  Displays the version and the commit it was built from.\n"
                     "  The toolkit's own options, such as -platform NAME, are taken too.\n\n"
                     "Arguments:\n"
-                    "  file        A layout file (.zrt) to open.\n",
+                    "  file           A layout file (.zrt) to open.\n",
                     description);
+        return 0;
+    }
+    if (optionAsked(argc, argv, {"-v", "--version"})) {
+        std::printf("%s\n", buildinfo::versionLine().toUtf8().constData());
         return 0;
     }
     GuardedApplication qtApplication(argc, argv);
     qtApplication.setApplicationName(QStringLiteral("vk-layout"));
+    qtApplication.setApplicationVersion(buildinfo::version());
     // The desktop matches the windows to the installed entry and its icon by these.
     qtApplication.setDesktopFileName(QStringLiteral("org.vklayout.VkLayout"));
     qtApplication.setWindowIcon(QIcon::fromTheme(QStringLiteral("vk-layout")));
@@ -63,6 +75,9 @@ int runProgram(int &argc, char **argv, const std::function<void(Application &)> 
                                     QStringLiteral("A layout file (.zrt) to open."),
                                     QStringLiteral("[file]"));
     arguments.process(qtApplication);
+    // Destroyed before the application, which it leaves as it goes.
+    QTranslator qtTexts;
+    qttranslations::install(qtTexts, QLocale(), qttranslations::systemFolder());
 
     ConfigStore config;
     WidgetDialogProvider dialogs;
@@ -76,7 +91,8 @@ int runProgram(int &argc, char **argv, const std::function<void(Application &)> 
                             serialPorts,
                             networkInterfaces,
                             NetworkEndpoints{},
-                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
+                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                            QLocale()};
     Application application(config, platform);
     qtApplication.setFaultGuard(&application.workspace().faults());
     // Ends the event loop without asking the windows to close first: the communications

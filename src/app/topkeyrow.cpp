@@ -4,6 +4,7 @@
 #include "editor/layoutdocument.h"
 #include "editor/layouthistory.h"
 #include "editor/stemeditor.h"
+#include "protocol/transferprogress.h"
 #include "settings/configstore.h"
 #include "widgets/namedgroupbox.h"
 #include "widgets/zrkey.h"
@@ -165,6 +166,10 @@ void TopKeyRow::buildUnitsGroup(QHBoxLayout *row)
     m_pwheel->setSizePolicy(wheelPolicy);
     m_pwheel->setVisible(false);
     m_pwheel->setEnabled(false);
+    m_transferProgress = new QLabel(this);
+    m_transferProgress->setObjectName(u"transferprogress"_s);
+    m_transferProgress->setTextFormat(Qt::PlainText);
+    m_transferProgress->setAccessibleName(u"Transfer progress"_s);
     connect(m_kwrite, &QPushButton::clicked, &m_workspace,
             m_faults.guard(&m_workspace, &Workspace::kwrite));
     LayoutVerifier &verifier = m_workspace.verifier();
@@ -182,12 +187,20 @@ void TopKeyRow::buildUnitsGroup(QHBoxLayout *row)
             m_faults.guard([this](bool shown) {
                 m_pwheel->setVisible(shown);
                 m_pwheel->setEnabled(shown);
+                // The run's last message is counted after the run has ended: the words go
+                // with the wheel.
+                if (!shown)
+                    m_transferProgress->clear();
+            }));
+    connect(&transfer, &LayoutTransfer::progressChanged, m_transferProgress,
+            m_faults.guard([this](int sent, int total, qint64 msLeft) {
+                m_transferProgress->setText(transferprogress::text(sent, total, msLeft));
             }));
     // A test between two layout messages would restart the units' reception.
     connect(&transfer, &LayoutTransfer::runningChanged, m_test,
             [this](bool running) { m_test->setEnabled(!running); });
-    // The options in two lines beside the keys, the wheel below them: in one line the
-    // group would not fit the window's default width.
+    // The options in two lines beside the keys, the wheel and the count of messages in a
+    // third below them: in one line the group would not fit the window's default width.
     auto *options = new QVBoxLayout;
     options->setSpacing(0);
     units->addLayout(options);
@@ -195,12 +208,16 @@ void TopKeyRow::buildUnitsGroup(QHBoxLayout *row)
     options->addLayout(unitOptions);
     auto *writeOptions = new QHBoxLayout;
     options->addLayout(writeOptions);
+    auto *progress = new QHBoxLayout;
+    options->addLayout(progress);
     m_vk1x2 = addCheckBox(this, unitOptions, u"Two VK-1/2/3's"_s, u"vk1x2"_s);
     m_cbop2 = addCheckBox(this, unitOptions, u"Two Protools"_s, u"cbop2"_s);
     m_verifyAfterWrite =
         addCheckBox(this, writeOptions, u"Verify after write"_s, u"verifyafterwrite"_s);
-    writeOptions->addWidget(m_pwheel);
     writeOptions->addStretch(1);
+    progress->addWidget(m_pwheel);
+    progress->addWidget(m_transferProgress);
+    progress->addStretch(1);
     m_verifyAfterWrite->setChecked(verifier.afterWrite());
     connect(m_verifyAfterWrite, &QCheckBox::toggled, &verifier,
             m_faults.guard(&verifier, &LayoutVerifier::setAfterWrite));

@@ -37,6 +37,8 @@ public:
     QCheckBox &verifyAfterWrite() { return *m_verifyAfterWrite; }
     QPushButton &abortButton() { return *m_abort; }
     QProgressBar &pwheel() { return *m_pwheel; }
+    // Beside the wheel: which message of how many, and the time left.
+    QLabel &transferProgress() { return *m_transferProgress; }
     ZrKey &kcoms() { return *m_kcoms; }
 
     // The controls in the order they are read, left to right.
@@ -76,6 +78,7 @@ private:
     QPushButton *m_kread = nullptr;
     QPushButton *m_abort = nullptr;
     QProgressBar *m_pwheel = nullptr;
+    QLabel *m_transferProgress = nullptr;
     QCheckBox *m_vk1x2 = nullptr;
     QCheckBox *m_cbop2 = nullptr;
     QCheckBox *m_verifyAfterWrite = nullptr;

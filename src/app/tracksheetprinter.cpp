@@ -32,7 +32,7 @@ void TrackSheetPrinter::print()
     // at the printer's own resolution the sheet is laid out as in a PDF file.
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setPageSize(QPageSize(QPageSize::A4));
+        m_printer->setPageSize(QPageSize(TrackSheet::paperSize(m_workspace.locale())));
         // Printing adds a margin of 2 cm to the sheet.
         m_printer->setPageMargins(QMarginsF(0, 0, 0, 0));
     }

@@ -158,7 +158,7 @@ bool Workspace::saveCommsLog()
 {
     return logfile::save(m_platform.dialogs,
                          {u"Save the communications log"_s, u"communications.txt"_s,
-                          m_platform.documentsFolder, u"Text (*.txt)"_s},
+                          savedLogsFolder(), u"Text (*.txt)"_s},
                          m_links.log().timedLines());
 }
 
@@ -166,7 +166,7 @@ bool Workspace::saveTrafficLog()
 {
     return logfile::save(m_platform.dialogs,
                          {u"Save the device messages"_s, u"device-messages.txt"_s,
-                          m_platform.documentsFolder, u"Text (*.txt)"_s},
+                          savedLogsFolder(), u"Text (*.txt)"_s},
                          m_trafficMonitor.lines().timedLines());
 }
 
@@ -174,7 +174,7 @@ bool Workspace::saveTrafficCapture()
 {
     return logfile::saveContent(m_platform.dialogs,
                                 {u"Save the device messages as a capture"_s,
-                                 u"device-messages.pcapng"_s, m_platform.documentsFolder,
+                                 u"device-messages.pcapng"_s, savedLogsFolder(),
                                  u"Captures (*.pcapng)"_s},
                                 m_trafficMonitor.capture().pcapng(), u".pcapng"_s, u"capture"_s);
 }

@@ -68,6 +68,8 @@ public:
     bool saveTrafficLog();
     // "Save capture…" of the traffic monitor: its messages as a capture file.
     bool saveTrafficCapture();
+    // Where those Save… dialogs start.
+    QString savedLogsFolder() const { return m_platform.documentsFolder; }
     // "Write": the layout to the selected units, or over the serial port when one is
     // open.
     void kwrite() { m_transfer.kwrite(m_serial.serialopen()); }
@@ -80,6 +82,7 @@ public:
     DialogProvider &dialogs() { return m_platform.dialogs; }
     FaultGuard &faults() { return m_faults; }
     const NetworkEndpoints &endpoints() const { return m_platform.endpoints; }
+    const QLocale &locale() const { return m_platform.locale; }
 
     // The editor, the layout files and the transfer change the layout, each through its
     // history; everyone else reads it.
@@ -125,8 +128,9 @@ private:
     StemSlotChooser m_slotChooser{m_layout};
     StemEditor m_editor{m_layout, m_formats, m_stemNames, m_slotChooser, m_platform.dialogs};
     LayoutFiles m_layoutFiles{m_layout, m_config, m_platform.dialogs, m_platform.documentsFolder};
-    LayoutDocument m_document{m_layout, m_layoutFiles,      m_editor,
-                              m_config, m_platform.dialogs, m_platform.documentsFolder};
+    LayoutDocument m_document{m_layout,         m_layoutFiles,      m_editor,
+                              m_config,         m_platform.dialogs, m_platform.documentsFolder,
+                              m_platform.locale};
     TrafficMonitor m_trafficMonitor;
     V2Serial m_serial{m_platform.serialPorts, m_config, m_platform.dialogs, m_faults};
     PortChooser m_portChooser{m_platform.serialPorts, m_config, m_serial};

@@ -3,6 +3,7 @@
 #include "cli/dottedquad.h"
 #include "network/discoveryreply.h"
 #include "network/unitsetup.h"
+#include "version/buildinfo.h"
 
 #include <QCommandLineParser>
 
@@ -55,7 +56,8 @@ QString commandList()
 QString CliOptions::usage()
 {
     return u"Usage: vk-layout-cli COMMAND [OPTIONS]\n\nCommands:\n"_s + commandList() +
-           u"\nvk-layout-cli COMMAND --help describes a command.\n"_s;
+           u"\nvk-layout-cli COMMAND --help describes a command.\n"
+           "vk-layout-cli --version prints the version and the commit it was built from.\n"_s;
 }
 
 CliOptions CliOptions::parse(const QStringList &arguments)
@@ -68,6 +70,10 @@ CliOptions CliOptions::parse(const QStringList &arguments)
     const QString name = arguments.first();
     if (name == u"--help"_s || name == u"-h"_s || name == u"help"_s) {
         options.helpText = usage();
+        return options;
+    }
+    if (name == u"--version"_s || name == u"-v"_s) {
+        options.helpText = buildinfo::versionLine() + u'\n';
         return options;
     }
     const auto entry = std::find_if(commands.cbegin(), commands.cend(), [&](const CommandEntry &e) {

@@ -32,7 +32,8 @@ struct CliOptions
     // Where the same messages go as a capture, each datagram or serial message whole.
     std::optional<QString> captureFile;
 
-    // Set when help was asked for: the text to print, and nothing else happens.
+    // Set when help or the version was asked for: the text to print, and nothing else
+    // happens.
     QString helpText;
     // Set when the command line cannot be used: what is wrong, then how to use it.
     QString error;

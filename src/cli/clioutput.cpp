@@ -1,6 +1,7 @@
 #include "cli/clioutput.h"
 
 #include "platform/consoleterminal.h"
+#include "protocol/transferprogress.h"
 
 #include <QJsonDocument>
 
@@ -36,7 +37,12 @@ QString shown(QStringView text)
 } // namespace
 
 CliOutput::CliOutput(bool json, std::FILE *out, std::FILE *err)
-    : m_json(json), m_out(out), m_err(err), m_terminal(consoleterminal::isTerminal(err))
+    : CliOutput(json, out, err, consoleterminal::isTerminal(err))
+{
+}
+
+CliOutput::CliOutput(bool json, std::FILE *out, std::FILE *err, bool errIsTerminal)
+    : m_json(json), m_out(out), m_err(err), m_terminal(errIsTerminal)
 {
 }
 
@@ -90,24 +96,38 @@ void CliOutput::messageLines(const QStringList &lines)
         line(m_err, shown(text));
 }
 
-void CliOutput::progress(const QString &phase, int done, int total)
+void CliOutput::progress(const QString &phase, int sent, int total, qint64 msLeft)
 {
-    const int percent = total > 0 ? std::clamp(done * 100 / total, 0, 100) : 0;
-    if (percent == m_shownPercent && phase == m_shownPhase)
-        return;
-    m_shownPercent = percent;
-    m_shownPhase = phase;
+    const int percent = total > 0 ? int(std::clamp<qint64>(qint64(sent) * 100 / total, 0, 100)) : 0;
     if (m_json) {
-        jsonLine({{u"progress"_s, QJsonObject{{u"phase"_s, phase}, {u"percent"_s, percent}}}});
+        if (percent == m_shownPercent && phase == m_shownPhase)
+            return;
+        m_shownPercent = percent;
+        m_shownPhase = phase;
+        jsonLine({{u"progress"_s,
+                   QJsonObject{{u"phase"_s, phase},
+                               {u"percent"_s, percent},
+                               {u"message"_s, sent},
+                               {u"messages"_s, total},
+                               {u"secondsLeft"_s, (std::max<qint64>(msLeft, 0) + 999) / 1000}}}});
         return;
     }
     if (!m_terminal)
         return;
     const int filled = percent * barWidth / 100;
-    const QString bar =
-        u"\r%1 [%2%3] %4 %"_s.arg(phase, QString(filled, u'#'), QString(barWidth - filled, u'.'),
-                                  QString::number(percent).rightJustified(3));
-    const QByteArray bytes = bar.toUtf8();
+    QString line =
+        u"%1 [%2%3] %4 %"_s.arg(phase, QString(filled, u'#'), QString(barWidth - filled, u'.'),
+                                QString::number(percent).rightJustified(3));
+    if (const QString words = transferprogress::text(sent, total, msLeft); !words.isEmpty())
+        line += u"  "_s + words;
+    if (line == m_shownLine)
+        return;
+    // Blanks over what a longer line before left at the end.
+    const qsizetype shownLength = m_shownLine.size();
+    m_shownPercent = percent;
+    m_shownPhase = phase;
+    m_shownLine = line;
+    const QByteArray bytes = (u'\r' + line.leftJustified(shownLength)).toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), m_err);
     std::fflush(m_err);
 }
@@ -120,4 +140,5 @@ void CliOutput::endProgress()
         std::fputs("\n", m_err);
     m_shownPercent = -1;
     m_shownPhase.clear();
+    m_shownLine.clear();
 }

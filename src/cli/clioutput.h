@@ -16,6 +16,8 @@ class CliOutput
 {
 public:
     explicit CliOutput(bool json, std::FILE *out = stdout, std::FILE *err = stderr);
+    // Whether `err` is a terminal given rather than asked of the system.
+    CliOutput(bool json, std::FILE *out, std::FILE *err, bool errIsTerminal);
 
     // `text` for people, `object` for programs.
     void result(const QString &text, const QJsonObject &object);
@@ -25,8 +27,10 @@ public:
     // A message of several lines, such as the program's message boxes hold; in JSON one
     // "message" with the lines joined by line feeds.
     void messageLines(const QStringList &lines);
-    // `done` of `total`; shown only when it changes the bar.
-    void progress(const QString &phase, int done, int total);
+    // The `sent`th message of `total`, `msLeft` to go: on a terminal the bar and the words
+    // the main window shows beside its wheel, redrawn when they change; in JSON a line
+    // each time the percentage changes.
+    void progress(const QString &phase, int sent, int total, qint64 msLeft);
     void endProgress();
 
 private:
@@ -39,4 +43,5 @@ private:
     bool m_terminal;
     int m_shownPercent = -1;
     QString m_shownPhase;
+    QString m_shownLine;
 };

@@ -13,13 +13,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Requests of a read: stem names, the two flag requests, the tracks.
-constexpr int readRequests = 16 + 2 + 256;
-
-} // namespace
-
 CliReport::CliReport(CliOutput &output) : m_output(output) {}
 
 void CliReport::findings(const QString &file, const QStringList &findings)
@@ -117,35 +110,11 @@ void CliReport::setConfirmed(bool confirmed)
 
 void CliReport::progress(const LayoutTransfer &transfer)
 {
-    const int state = int(transfer.state());
-    const int index = transfer.commsindex();
     if (!transfer.running())
         return;
-    if (transfer.state() < LayoutTransfer::State::ReadStart) {
-        m_output.progress(u"write"_s, state, int(LayoutTransfer::State::End));
-        return;
-    }
-    int done = 0;
-    switch (transfer.state()) {
-    case LayoutTransfer::State::ReadStemNames:
-        done = index;
-        break;
-    case LayoutTransfer::State::ReadSafeFlags:
-        done = 16;
-        break;
-    case LayoutTransfer::State::ReadPrintMasterFlags:
-        done = 17;
-        break;
-    case LayoutTransfer::State::ReadTracks:
-        done = 18 + index;
-        break;
-    case LayoutTransfer::State::ReadEnd:
-        done = readRequests;
-        break;
-    default:
-        break;
-    }
-    m_output.progress(transfer.purpose() == LayoutTransfer::Purpose::Verify ? u"verify"_s
-                                                                            : u"read"_s,
-                      done, readRequests);
+    // A read that timed out restarts as a write.
+    QString phase = u"write"_s;
+    if (transfer.state() >= LayoutTransfer::State::ReadStart)
+        phase = transfer.purpose() == LayoutTransfer::Purpose::Verify ? u"verify"_s : u"read"_s;
+    m_output.progress(phase, transfer.messagesSent(), transfer.messagesTotal(), transfer.msLeft());
 }

@@ -24,9 +24,9 @@ QString recentKey(int position)
 
 LayoutDocument::LayoutDocument(StemLayout &layout, LayoutFiles &files, StemEditor &editor,
                                ConfigStore &config, DialogProvider &dialogs,
-                               QString documentsFolder, QObject *parent)
+                               QString documentsFolder, QLocale locale, QObject *parent)
     : QObject(parent), m_layout(layout), m_files(files), m_editor(editor), m_config(config),
-      m_dialogs(dialogs), m_documentsFolder(std::move(documentsFolder))
+      m_dialogs(dialogs), m_documentsFolder(std::move(documentsFolder)), m_locale(std::move(locale))
 {
     connect(&m_files, &LayoutFiles::fileUsed, this, &LayoutDocument::remember);
 }
@@ -172,7 +172,7 @@ bool LayoutDocument::exportCsv()
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += u".csv"_s;
-    const QString failure = wholefile::write(path, TrackSheet(m_layout.table()).csv());
+    const QString failure = wholefile::write(path, TrackSheet(m_layout.table()).csv(m_locale));
     if (!failure.isEmpty()) {
         m_dialogs.showMessage(u"The track sheet could not be exported to %1: %2"_s.arg(
             QFileInfo(path).fileName(), failure));

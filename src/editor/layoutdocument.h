@@ -2,6 +2,7 @@
 
 #include "editor/stemlayout.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,8 +25,10 @@ class LayoutDocument final : public QObject
 public:
     static constexpr int recentLimit = 8;
 
+    // `locale` is the user's: the exported sheet is written for its spreadsheets.
     LayoutDocument(StemLayout &layout, LayoutFiles &files, StemEditor &editor, ConfigStore &config,
-                   DialogProvider &dialogs, QString documentsFolder, QObject *parent = nullptr);
+                   DialogProvider &dialogs, QString documentsFolder, QLocale locale,
+                   QObject *parent = nullptr);
 
     // The file's name, or "Untitled" before the layout was loaded or saved.
     QString displayName() const;
@@ -54,7 +57,8 @@ public:
     // A file that has gone is named in a message and leaves the list.
     void openRecent(const QString &path);
 
-    // The track sheet as CSV, to a file the user chooses; true once written.
+    // The track sheet as CSV for the locale's spreadsheets, to a file the user chooses;
+    // true once written.
     bool exportCsv();
 
 signals:
@@ -70,5 +74,6 @@ private:
     ConfigStore &m_config;
     DialogProvider &m_dialogs;
     QString m_documentsFolder;
+    QLocale m_locale;
     std::optional<StemLayout::Contents> m_quitAgreedFor;
 };

@@ -4,6 +4,7 @@
 #include "text/elidedtext.h"
 #include "text/numbertext.h"
 
+#include <QLocale>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -34,14 +35,14 @@ QString printed(const QString &text)
     return elidedtext::elided(text, maxPrintedLength);
 }
 
-QByteArray csvField(const QString &text)
+QByteArray csvField(const QString &text, char separator)
 {
     QByteArray field = text.toUtf8();
     // Names come from shared files and from units; a spreadsheet would run a cell that
     // starts as a formula does.
     if (!field.isEmpty() && QByteArrayView("=+-@\t\r").contains(field.front()))
         field.prepend('\'');
-    if (!field.contains(',') && !field.contains('"') && !field.contains('\r') &&
+    if (!field.contains(separator) && !field.contains('"') && !field.contains('\r') &&
         !field.contains('\n'))
         return field;
     field.replace('"', "\"\"");
@@ -136,15 +137,30 @@ QStringList TrackSheet::csvHeadings()
     return QStringList{u"Port"_s} + sheetHeadings();
 }
 
-QByteArray TrackSheet::csv() const
+char TrackSheet::csvSeparator(const QLocale &locale)
 {
-    const auto line = [](const QStringList &fields) {
+    return locale.decimalPoint() == u","_s ? ';' : ',';
+}
+
+QPageSize::PageSizeId TrackSheet::paperSize(const QLocale &locale)
+{
+    // Not measurementSystem(): Canada measures in metres and prints on Letter.
+    const QLocale::Territory territory = locale.territory();
+    return territory == QLocale::UnitedStates || territory == QLocale::Canada ? QPageSize::Letter
+                                                                              : QPageSize::A4;
+}
+
+QByteArray TrackSheet::csv(const QLocale &locale) const
+{
+    const char separator = csvSeparator(locale);
+    const auto line = [separator](const QStringList &fields) {
         QByteArrayList quoted;
         for (const QString &field : fields)
-            quoted.append(csvField(field));
-        return quoted.join(',') + "\r\n";
+            quoted.append(csvField(field, separator));
+        return quoted.join(separator) + "\r\n";
     };
-    QByteArray text = line(csvHeadings());
+    // Without the mark a spreadsheet reads the file in the system's own code page.
+    QByteArray text = "\xEF\xBB\xBF" + line(csvHeadings());
     for (const Track &track : m_tracks)
         text += line(QStringList{track.port} + sheetCells(track));
     return text;

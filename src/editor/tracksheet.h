@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+class QLocale;
 class QTextDocument;
 class StemTableModel;
 
@@ -36,9 +38,15 @@ public:
     const QStringList &ports() const { return m_ports; }
     const QList<Track> &tracks() const { return m_tracks; }
 
-    // Every track a line, after a heading line; fields quoted where they must be,
-    // lines ended by CR LF, UTF-8.
-    QByteArray csv() const;
+    // Every track a line, after a heading line, for the spreadsheet of `locale`: UTF-8
+    // with a byte-order mark, fields separated by csvSeparator(locale) and quoted where
+    // they must be, lines ended by CR LF.
+    QByteArray csv(const QLocale &locale) const;
+    // A semicolon where the locale writes decimals with a comma, which its spreadsheets
+    // then take for the list separator; a comma elsewhere.
+    static char csvSeparator(const QLocale &locale);
+    // Letter in the United States and Canada, A4 elsewhere.
+    static QPageSize::PageSizeId paperSize(const QLocale &locale);
 
     // The printable sheet: the file's name, the date and "Two Protools", then each port
     // on a page of its own with its tracks in a table whose heading repeats on every

@@ -2,6 +2,7 @@
 
 #include "platform/networkendpoints.h"
 
+#include <QLocale>
 #include <QString>
 
 class DialogProvider;
@@ -22,4 +23,6 @@ struct Platform
     NetworkEndpoints endpoints;
     // Where the layout file dialogs start.
     QString documentsFolder;
+    // The user's language and country: the exported sheet's separator, the printed page.
+    QLocale locale = QLocale();
 };

@@ -64,7 +64,9 @@ LayoutTransfer::Tick LayoutTransfer::Timer()
     QByteArray message = step();
     if (!message.isEmpty()) {
         v2sr::appendsum(message);
-        if (!m_sender.v2write(message))
+        if (m_sender.v2write(message))
+            countSent();
+        else
             m_routeLost = true;
         m_ticks1 = m_clock.ticks();
     }
@@ -104,6 +106,7 @@ void LayoutTransfer::kwrite(bool serialLine)
     m_route = m_sender.routeName();
     m_purpose = Purpose::Write;
     setState(State::ConnectionTest);
+    beginCount();
 }
 
 void LayoutTransfer::kread()
@@ -120,6 +123,7 @@ void LayoutTransfer::kread()
     m_route = m_sender.routeName();
     m_purpose = Purpose::Read;
     setState(State::ReadStart);
+    beginCount();
     setEcount(0);
 }
 
@@ -135,6 +139,7 @@ bool LayoutTransfer::kverify()
     m_route = m_sender.routeName();
     m_purpose = Purpose::Verify;
     setState(State::ReadStart);
+    beginCount();
     setEcount(0);
     return true;
 }
@@ -188,6 +193,7 @@ void LayoutTransfer::timeout()
     emit restarted(route);
     // A verify reads again; a write, and a read as the units' restart has it, write.
     setState(m_purpose == Purpose::Verify ? State::ReadStart : State::ConnectionTest);
+    beginCount();
 }
 
 void LayoutTransfer::finish(bool completed)
@@ -253,7 +259,9 @@ QByteArray LayoutTransfer::writeOpening()
         setState(State::ClearSecondPort);
         break;
     case State::ClearSecondPort:
-        if (!m_protocol.wrteemu(configurationBlock, secondPortAddress, 0))
+        if (m_protocol.wrteemu(configurationBlock, secondPortAddress, 0))
+            countSent();
+        else
             m_routeLost = true;
         m_commsindex = 0;
         setState(State::Begin);
@@ -365,8 +373,12 @@ QByteArray LayoutTransfer::writeFlags()
 QByteArray LayoutTransfer::writeClosing()
 {
     if (m_state == State::SetSecondPort) {
-        if (m_layout.cbop2() && !m_protocol.wrteemu(configurationBlock, secondPortAddress, 1))
-            m_routeLost = true;
+        if (m_layout.cbop2()) {
+            if (m_protocol.wrteemu(configurationBlock, secondPortAddress, 1))
+                countSent();
+            else
+                m_routeLost = true;
+        }
         setState(State::End);
         return {};
     }
@@ -492,4 +504,58 @@ void LayoutTransfer::setWheelShown(bool shown)
         return;
     m_wheelShown = shown;
     emit wheelShownChanged(shown);
+}
+
+void LayoutTransfer::beginCount()
+{
+    m_messagesSent = 0;
+    m_messagesTotal = m_state == State::ConnectionTest ? plannedWriteMessages() : readMessages;
+}
+
+void LayoutTransfer::countSent()
+{
+    ++m_messagesSent;
+    // The table is held during a run; should it still have grown, the count keeps up.
+    m_messagesTotal = std::max(m_messagesTotal, m_messagesSent);
+    emit progressChanged(m_messagesSent, m_messagesTotal, msLeft());
+}
+
+// What the write states will send for the table as it is now, counted as they walk it.
+int LayoutTransfer::plannedWriteMessages() const
+{
+    const StemTableModel &table = m_layout.table();
+    if (table.rowCount() == 0)
+        return 0;
+    const LayoutEncoder encoder(table);
+    const bool twoPorts = m_layout.cbop2();
+    // C0 4A, the configuration write that clears the second port, C0 40.
+    int count = 3;
+    const int rows = std::min(table.rowCount(), LayoutChecker::maxRows);
+    for (int row = 0; row < rows; ++row) {
+        const qsizetype tracks = encoder.tx_stemtracks(row).size();
+        count += tracks > rowsPerBlock ? 2 : (tracks > 0 ? 1 : 0);
+    }
+    // Both slot maps, two blocks of eight slots each.
+    count += 4;
+    const auto entries = [](const QStringList &names) {
+        return int(std::min<qsizetype>(names.size(), maxNameEntries));
+    };
+    // A track-name list ends at its first empty name.
+    const auto namedEntries = [&entries](const QStringList &names) {
+        const int limit = entries(names);
+        int named = 0;
+        while (named < limit && !names.at(named).isEmpty())
+            ++named;
+        return named;
+    };
+    count += entries(encoder.buildstemarray(StemTableModel::port1()));
+    if (twoPorts)
+        count += entries(encoder.buildstemarray(StemTableModel::port2()));
+    count += namedEntries(encoder.buildtrackarray(StemTableModel::port1()));
+    if (twoPorts)
+        count += namedEntries(encoder.buildtrackarray(StemTableModel::port2()));
+    // The safe and print-master bitmaps, then the two blocks of links.
+    count += 2 * (LayoutEncoder::bitmapSize / rowsPerBlock) + 2;
+    // The configuration write that sets the second port, then C0 46.
+    return count + (twoPorts ? 1 : 0) + 1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/timerheartbeat.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
@@ -59,6 +61,11 @@ public:
     // Name entries a port can carry: the entry number travels in a byte, with 128 added
     // for O/P#2.
     static constexpr int maxNameEntries = 128;
+    // The requests of a read: stem names, the two flag requests, the tracks.
+    static constexpr int readMessages = 16 + 2 + 256;
+    // A step runs on a heartbeat, and the units answer well within one: a message goes
+    // out every beat.
+    static constexpr int messageMs = int(TimerHeartbeat::defaultPeriod.count());
 
     static constexpr auto noStemsMessage = "No Stems defined";
     static constexpr auto refusedMessage = "The layout cannot be written to the units:";
@@ -79,6 +86,11 @@ public:
     // Transfer timeouts since the last Write or Read.
     int ecount() const { return m_ecount; }
     bool wheelShown() const { return m_wheelShown; }
+    // The messages of this run sent so far and in all, counted afresh at a restart; and
+    // the time the rest will take at one message a beat.
+    int messagesSent() const { return m_messagesSent; }
+    int messagesTotal() const { return m_messagesTotal; }
+    qint64 msLeft() const { return qint64(m_messagesTotal - m_messagesSent) * messageMs; }
 
     // One heartbeat: waits for the replies, or performs the transfer's next step.
     Tick Timer();
@@ -105,6 +117,8 @@ public:
 signals:
     void ecountChanged(int count);
     void wheelShownChanged(bool shown);
+    // A message of the run went out: the `sent`th of `total`, `msLeft` to go.
+    void progressChanged(int sent, int total, qint64 msLeft);
     void runningChanged(bool running);
     // A run is over for good: through its last step (`completed`), or aborted, or
     // timed out without a restart.
@@ -132,6 +146,10 @@ private:
     void finish(bool completed);
     void setEcount(int count);
     void setWheelShown(bool shown);
+    // A run begins at the present state: what it will send, none of it sent.
+    void beginCount();
+    void countSent();
+    int plannedWriteMessages() const;
 
     StemLayout &m_layout;
     MessageSender &m_sender;
@@ -149,6 +167,8 @@ private:
     bool m_fmore = false;
     int m_ecount = 0;
     bool m_wheelShown = false;
+    int m_messagesSent = 0;
+    int m_messagesTotal = 0;
     // A send found no way to the units, or the serial port was lost.
     bool m_routeLost = false;
     // The way the run's messages took when it began, or when it was last restarted.

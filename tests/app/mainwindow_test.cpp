@@ -1,3 +1,4 @@
+#include "app/aboutfacts.h"
 #include "app/mainwindow.h"
 #include "editor/stemeditor.h"
 #include "editor/stempanel.h"
@@ -16,6 +17,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -244,7 +247,7 @@ TEST(MainWindow, HeadingClicksLeaveTheRowOrder)
     EXPECT_EQ(table.cell(2, StemTableModel::t_name), u"Fx"_s);
 }
 
-TEST(MainWindow, HasTheThreeMenusWithTheirItemsInOrderAndStandardShortcuts)
+TEST(MainWindow, HasTheThreeMenusThenHelpWithTheirItemsInOrderAndStandardShortcuts)
 {
     TestWorld world;
     MainWindow &window = world.start();
@@ -252,7 +255,7 @@ TEST(MainWindow, HasTheThreeMenusWithTheirItemsInOrderAndStandardShortcuts)
     QStringList menus;
     for (QAction *menu : window.menuBar()->actions())
         menus.append(menu->text());
-    EXPECT_EQ(menus, (QStringList{u"&File"_s, u"&Edit"_s, u"view"_s}));
+    EXPECT_EQ(menus, (QStringList{u"&File"_s, u"&Edit"_s, u"view"_s, u"&Help"_s}));
     // The specified items keep their order; the document's items come around them.
     const auto captions = [&window](const QString &menu) {
         QStringList texts;
@@ -287,6 +290,7 @@ TEST(MainWindow, HasTheThreeMenusWithTheirItemsInOrderAndStandardShortcuts)
         {u"EditSelectAll"_s, u"Select &All"_s, QKeySequence(QKeySequence::SelectAll)},
         {u"viewCommPort"_s, u"Comm Port"_s, QKeySequence()},
         {u"viewV2Cmds"_s, u"V2 Cmds"_s, QKeySequence()},
+        {u"HelpAbout"_s, u"&About vk-layout"_s, QKeySequence()},
     };
     for (const auto &item : items) {
         QAction *action = findAction(window, item.name);
@@ -533,6 +537,11 @@ TEST(MainWindow, TheCloseKeysCloseEveryOtherWindow)
              verify->show();
              return verify;
          }},
+        {"About vk-layout",
+         [&]() -> QWidget * {
+             window.showAbout();
+             return window.aboutDialog();
+         }},
     };
     const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
     ASSERT_TRUE(keys.contains(QKeySequence(u"Ctrl+W"_s)));
@@ -552,6 +561,48 @@ TEST(MainWindow, TheCloseKeysCloseEveryOtherWindow)
     EXPECT_EQ(world.workspace().stemTable().cell(0, StemTableModel::t_vk1), u"Stem 1"_s)
         << "closing Link To chose nothing";
     EXPECT_EQ(window.panel().fmt(2).caption(), u"5.1"_s) << "closing Set Format named nothing";
+}
+
+TEST(MainWindow, HelpAboutTellsTheBuildAndThePathsAsPlainTextAndCopiesThem)
+{
+    // A folder name that would be markup, were the label to take it as such.
+    QTemporaryDir home;
+    const QString settingsFolder = QDir(home.path()).filePath(u"<b>bold</b>"_s);
+    ASSERT_TRUE(QDir().mkpath(settingsFolder));
+    TestWorld world(settingsFolder);
+    MainWindow &window = world.start();
+    QAction *about = findAction(window, u"HelpAbout"_s);
+    ASSERT_NE(about, nullptr);
+    about->trigger();
+    QPointer<AboutDialog> dialog = window.aboutDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), u"About vk-layout"_s);
+
+    const QStringList lines = AboutFacts::of(world.workspace()).lines();
+    auto *text = dialog->findChild<QLabel *>(u"abouttext"_s);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    EXPECT_EQ(text->text(), lines.join(u'\n'));
+    EXPECT_TRUE(text->text().contains(QDir::toNativeSeparators(world.settingsFilePath())));
+    EXPECT_TRUE(text->text().contains(u"GPL-3.0-or-later"_s));
+
+    // The same menu item brings the open box forward instead of opening a second one.
+    about->trigger();
+    EXPECT_EQ(window.findChildren<AboutDialog *>().size(), 1);
+
+    // The keys only: Copy takes the focus first, Escape leaves.
+    QGuiApplication::clipboard()->clear();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    auto *copy = dialog->findChild<QPushButton *>(u"copy"_s);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->text(), u"Copy"_s);
+    EXPECT_EQ(dialog->focusWidget(), copy);
+    QTest::keyClick(copy, Qt::Key_Space);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lines.join(u'\n'));
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }));
 }
 
 TEST(MainWindow, EachWorldBuildsItsOwnWindow)

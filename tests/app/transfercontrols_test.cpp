@@ -95,12 +95,17 @@ TEST(TransferControls, TheWheelTurnsWhileAWriteRunsAndStopsAfterIt)
         answeredBeat();
     EXPECT_TRUE(window.pwheel().isVisible());
     EXPECT_EQ(window.vk1x2().x(), besideBefore) << "the keys beside the wheel stay put";
+    // One stem of two tracks: 21 messages, of which 18 are left at a beat each.
+    EXPECT_EQ(window.transferProgress().text(), u"message 3 of 21, about 1 s left"_s);
+    EXPECT_EQ(window.transferProgress().textFormat(), Qt::PlainText);
+    EXPECT_TRUE(window.transferProgress().isVisible());
     for (int beat = 0; beat < 200 && world.workspace().transfer().running(); ++beat)
         answeredBeat();
     EXPECT_FALSE(world.workspace().transfer().running());
     EXPECT_TRUE(window.testButton().isEnabled());
     answeredBeat();
     EXPECT_FALSE(window.pwheel().isVisible());
+    EXPECT_EQ(window.transferProgress().text(), QString()) << "cleared with the wheel";
     EXPECT_EQ(world.dialogs.cautionRequests.size(), 0);
 }
 

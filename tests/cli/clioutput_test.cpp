@@ -37,12 +37,13 @@ struct Written
     QString err;
 };
 
-Written run(bool json, const std::function<void(CliOutput &)> &write)
+// `terminal`: whether standard error is taken for a terminal.
+Written run(bool json, const std::function<void(CliOutput &)> &write, bool terminal = false)
 {
     const TemporaryFile out(std::tmpfile());
     const TemporaryFile err(std::tmpfile());
     EXPECT_TRUE(out && err);
-    CliOutput output(json, out.get(), err.get());
+    CliOutput output(json, out.get(), err.get(), terminal);
     write(output);
     return {writtenTo(out.get()), writtenTo(err.get())};
 }
@@ -98,6 +99,45 @@ TEST(CliOutput, PlainTextShowsControlCharactersAsEscapesAndJsonKeepsTheText)
         EXPECT_EQ(QJsonDocument::fromJson(lines.at(3).toUtf8()).object(),
                   (QJsonObject{{u"message"_s, u"First line\n"_s + testCase.name}}));
     }
+}
+
+TEST(CliOutput, TheProgressBarCarriesTheWindowsWordsOnATerminalOnly)
+{
+    const auto transfer = [](CliOutput &output) {
+        output.progress(u"write"_s, 1, 20, 950);
+        // The same again draws nothing new.
+        output.progress(u"write"_s, 1, 20, 950);
+        output.progress(u"write"_s, 10, 20, 9001);
+        output.progress(u"write"_s, 20, 20, 0);
+        output.endProgress();
+        output.result(u"Written: a.zrt"_s, {});
+    };
+    const Written terminal = run(false, transfer, true);
+    const QString first =
+        u"write [#.............................]   5 %  message 1 of 20, about 1 s left"_s;
+    const QString middle =
+        u"write [###############...............]  50 %  message 10 of 20, about 10 s left"_s;
+    // Shorter than the line before: blanks cover the rest of it.
+    const QString last = u"write [##############################] 100 %  message 20 of 20, about "
+                         "0 s left"_s.leftJustified(middle.size());
+    EXPECT_EQ(terminal.err, u"\r"_s + first + u"\r"_s + middle + u"\r"_s + last + u"\n"_s);
+    EXPECT_EQ(terminal.out, u"Written: a.zrt\n"_s);
+
+    // A file or a pipe gets no bar.
+    const Written piped = run(false, transfer, false);
+    EXPECT_EQ(piped.err, QString());
+    EXPECT_EQ(piped.out, u"Written: a.zrt\n"_s);
+
+    const Written json = run(true, transfer, true);
+    EXPECT_TRUE(json.err.isEmpty());
+    const QStringList lines = json.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << json.out.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(lines.at(1).toUtf8()).object(),
+              (QJsonObject{{u"progress"_s, QJsonObject{{u"phase"_s, u"write"_s},
+                                                       {u"percent"_s, 50},
+                                                       {u"message"_s, 10},
+                                                       {u"messages"_s, 20},
+                                                       {u"secondsLeft"_s, 10}}}}));
 }
 
 } // namespace

@@ -33,7 +33,14 @@ protected:
 
     QTemporaryDir documents;
     LayoutFiles files{layout, config, dialogs, documents.path()};
-    LayoutDocument document{layout, files, editor, config, dialogs, documents.path()};
+    // A user whose spreadsheet separates lists with semicolons.
+    LayoutDocument document{layout,
+                            files,
+                            editor,
+                            config,
+                            dialogs,
+                            documents.path(),
+                            QLocale(QLocale::German, QLocale::Germany)};
 };
 
 enum class GuardedAction { Quit, Load, All };
@@ -289,6 +296,22 @@ TEST_F(DocumentFixture, ARecentFileThatHasGoneIsNamedAndLeavesTheList)
     document.openRecent(pathOf(u"stays.zrt"_s));
     EXPECT_EQ(dialogs.cautionRequests.size(), 1);
     EXPECT_EQ(table.cell(0, StemTableModel::t_name), u"Ot"_s);
+}
+
+TEST_F(DocumentFixture, ExportWritesTheSheetForTheSpreadsheetOfTheUsersLocale)
+{
+    writeLayout(u"mix.zrt"_s);
+    ASSERT_TRUE(files.loadFile(pathOf(u"mix.zrt"_s)));
+    dialogs.fileAnswers = {pathOf(u"sheet"_s)};
+    ASSERT_TRUE(document.exportCsv());
+    ASSERT_EQ(dialogs.saveRequests.size(), 1);
+    EXPECT_EQ(dialogs.saveRequests.at(0).suggestedName, u"mix.csv"_s);
+    // A German spreadsheet takes the comma for decimals and the semicolon between cells.
+    EXPECT_EQ(
+        readFile(u"sheet.csv"_s),
+        QByteArray("\xEF\xBB\xBFPort;Track;Stem;Track Name;Format;Safe;Print Master;VK #1;VK #2\r\n"
+                   "O/P#1;1;Ot;L;Stereo;;;Stem 1;Stem 1\r\n"
+                   "O/P#1;2;Ot;R;Stereo;;;Stem 1;Stem 1\r\n"));
 }
 
 } // namespace

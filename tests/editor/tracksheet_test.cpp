@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -102,7 +103,7 @@ TEST(TrackSheet, EveryTrackHasItsLineInPortAndTableOrder)
               (QStringList{p2, {}, u"Hg"_s, u"L"_s, u"Stereo"_s, u"safe"_s, {}, {}, {}}));
 }
 
-TEST(TrackSheet, TheCsvReadsBackFieldForFieldInAStrictReader)
+TEST(TrackSheet, TheCsvReadsBackFieldForFieldInAStrictReaderWithTheLocalesSeparator)
 {
     StemTableModel table;
     table.Rowadd(rowText({u"Dialogue, \"main\""_s, u"Dx \"A\""_s, u"Stem 1"_s, u"Stem 1"_s, u"1"_s,
@@ -114,26 +115,6 @@ TEST(TrackSheet, TheCsvReadsBackFieldForFieldInAStrictReader)
     table.Rowadd(
         rowText({u"Effects"_s, u"=HYPERLINK(1)"_s, u"Stem 3"_s, QString(), u"1"_s, u"+1,-2,@A,Fx"_s,
                  u"=fmt"_s, u"4"_s, u"4"_s, QString(), QString(), u"O/P#1"_s}));
-    const QByteArray csv = TrackSheet(table).csv();
-    EXPECT_TRUE(csv.endsWith("\r\n"));
-
-    QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(u"sheet.csv"_s);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(csv);
-    file.close();
-    // Each field on a line of its own, fields separated by a blank line; the reader
-    // refuses anything RFC 4180 does not allow.
-    const QString script = uR"(
-import csv, sys
-with open(sys.argv[1], newline='', encoding='utf-8') as f:
-    for row in csv.reader(f, strict=True):
-        print('\x1f'.join(row))
-)"_s;
-    const QString output = runExternalTool(u"python3"_s, {u"-c"_s, script, path});
-    QStringList rows = output.split(u'\n');
-    ASSERT_EQ(rows.takeLast(), QString());
     const QList<QStringList> expected{
         {u"Port"_s, u"Track"_s, u"Stem"_s, u"Track Name"_s, u"Format"_s, u"Safe"_s,
          u"Print Master"_s, u"VK #1"_s, u"VK #2"_s},
@@ -161,9 +142,80 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
         {u"O/P#1"_s, u"6"_s, u"'=HYPERLINK(1)"_s, u"'@A"_s, u"'=fmt"_s, {}, {}, u"Stem 3"_s, {}},
         {u"O/P#1"_s, u"7"_s, u"'=HYPERLINK(1)"_s, u"Fx"_s, u"'=fmt"_s, {}, {}, u"Stem 3"_s, {}},
     };
-    ASSERT_EQ(rows.size(), expected.size()) << output.toStdString();
-    for (qsizetype row = 0; row < rows.size(); ++row)
-        EXPECT_EQ(rows.at(row).split(u'\x1f'), expected.at(row)) << row;
+    const struct
+    {
+        QLocale locale;
+        char separator;
+        // How the format "5.1, wide" and the stem "Mx;日本" are written: quoted only where
+        // they hold the separator.
+        QByteArray format;
+        QByteArray stem;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), ',', "\"5.1, wide\"", "Mx;日本"},
+        {QLocale(QLocale::German, QLocale::Germany), ';', "5.1, wide", "\"Mx;日本\""},
+        {QLocale(QLocale::French, QLocale::Canada), ';', "5.1, wide", "\"Mx;日本\""},
+        {QLocale::c(), ',', "\"5.1, wide\"", "Mx;日本"},
+    };
+    QTemporaryDir folder;
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.locale.name().toStdString());
+        const QByteArray csv = TrackSheet(table).csv(testCase.locale);
+        // One byte-order mark, at the start.
+        EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBFPort"));
+        EXPECT_EQ(csv.count("\xEF\xBB\xBF"), 1);
+        EXPECT_TRUE(csv.endsWith("\r\n"));
+        EXPECT_TRUE(csv.contains(testCase.separator + testCase.format + testCase.separator));
+        EXPECT_TRUE(csv.contains(testCase.separator + testCase.stem + testCase.separator));
+
+        const QString path = QDir(folder.path()).filePath(testCase.locale.name() + u".csv"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(csv);
+        file.close();
+        // Each field on a line of its own, fields separated by a blank line; the reader
+        // refuses anything RFC 4180 does not allow, and utf-8-sig takes the mark off.
+        const QString script = uR"(
+import csv, sys
+with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:
+    for row in csv.reader(f, delimiter=sys.argv[2], strict=True):
+        print('\x1f'.join(row))
+)"_s;
+        const QString output = runExternalTool(
+            u"python3"_s, {u"-c"_s, script, path, QString(QChar::fromLatin1(testCase.separator))});
+        QStringList rows = output.split(u'\n');
+        ASSERT_EQ(rows.takeLast(), QString());
+        ASSERT_EQ(rows.size(), expected.size()) << output.toStdString();
+        for (qsizetype row = 0; row < rows.size(); ++row)
+            EXPECT_EQ(rows.at(row).split(u'\x1f'), expected.at(row)) << row;
+    }
+}
+
+TEST(TrackSheet, TheLocaleChoosesTheSeparatorAndThePaper)
+{
+    const struct
+    {
+        QLocale locale;
+        char separator;
+        QPageSize::PageSizeId paper;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), ',', QPageSize::Letter},
+        {QLocale(QLocale::Spanish, QLocale::UnitedStates), ',', QPageSize::Letter},
+        {QLocale(QLocale::English, QLocale::Canada), ',', QPageSize::Letter},
+        // Canada measures in metres, and its French writes decimals with a comma.
+        {QLocale(QLocale::French, QLocale::Canada), ';', QPageSize::Letter},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), ',', QPageSize::A4},
+        {QLocale(QLocale::German, QLocale::Germany), ';', QPageSize::A4},
+        {QLocale(QLocale::German, QLocale::Switzerland), ',', QPageSize::A4},
+        {QLocale(QLocale::Portuguese, QLocale::Brazil), ';', QPageSize::A4},
+        {QLocale(QLocale::Spanish, QLocale::Mexico), ',', QPageSize::A4},
+        {QLocale(QLocale::Japanese, QLocale::Japan), ',', QPageSize::A4},
+        {QLocale::c(), ',', QPageSize::A4},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.locale.name().toStdString());
+        EXPECT_EQ(TrackSheet::csvSeparator(testCase.locale), testCase.separator);
+        EXPECT_EQ(TrackSheet::paperSize(testCase.locale), testCase.paper);
+    }
 }
 
 TEST(TrackSheet, TheDocumentCutsWhatNoPageCouldShow)
@@ -176,7 +228,7 @@ TEST(TrackSheet, TheDocumentCutsWhatNoPageCouldShow)
     const auto document = sheet.document(u"long.zrt"_s, u"today"_s, false);
     EXPECT_LT(document->characterCount(), 2000);
     // The CSV keeps the whole cell.
-    EXPECT_GT(sheet.csv().size(), 1000000);
+    EXPECT_GT(sheet.csv(QLocale::c()).size(), 1000000);
 }
 
 } // namespace

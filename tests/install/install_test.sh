@@ -123,6 +123,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libqt6network6 libqt6serialport6 libqt6printsupport6 libc6; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
+# Qt's own dialog texts in the user's language come with the translations package.
+[[ "$(dpkg-deb -f "$deb" Recommends)" == *qt6-translations-l10n* ]] ||
+    fail "Recommends lacks qt6-translations-l10n: $(dpkg-deb -f "$deb" Recommends)"
 if [[ -n "$maintainer" ]]; then
     [[ "$(dpkg-deb -f "$deb" Maintainer)" == "$maintainer" ]] || fail "the package's maintainer is not VK_MAINTAINER"
 else

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that every source file of src/ and tools/ compiles for Windows: MinGW-w64's
 # compiler in syntax-only mode, against this machine's Qt headers, with the Windows file
-# of each per-system pair in place of the POSIX one. Given test files after the Qt
-# headers (after `--moc PATH`, Qt's moc, for the tests that declare a QObject), it
+# of each per-system pair in place of the POSIX one. Given test files after the
+# generated headers' folder (after `--moc PATH`, Qt's moc, for the tests that declare a
+# QObject), it
 # compiles those instead, against GoogleTest's headers as well: the tests that the
 # other systems' builds run.
 #
@@ -16,7 +17,9 @@ set -euo pipefail
 
 source_dir=$1
 qt_include=${2:-/usr/include/x86_64-linux-gnu/qt6}
-shift $(($# < 2 ? $# : 2))
+# The headers CMake writes when it configures, such as version/buildvalues.h.
+generated=${3:-}
+shift $(($# < 3 ? $# : 3))
 moc=""
 if [[ ${1:-} == --moc ]]; then
   moc=$2
@@ -71,6 +74,10 @@ flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror
        -DQT_NO_NARROWING_CONVERSIONS_IN_CONNECT -DQT_NO_CAST_FROM_ASCII -DQT_NO_CAST_TO_ASCII
        -DQT_NO_URL_CAST_FROM_STRING
        -Isrc -I. -isystem "$qt_include")
+if [[ -n $generated ]]; then
+  [[ -d $generated ]] || { echo "no generated headers in $generated" >&2; exit 1; }
+  flags+=(-I"$generated")
+fi
 for module in QtCore QtGui QtWidgets QtNetwork QtSerialPort QtPrintSupport QtTest; do
   flags+=(-isystem "$qt_include/$module")
 done

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -294,6 +296,97 @@ TEST_F(LayoutTransferTest, ATrackNamePhaseEndsAtItsFirstEmptyName)
     EXPECT_EQ(trackMessages.at(1).mid(2, 9), QByteArray("\x01"
                                                         "B       ",
                                                         9));
+}
+
+TEST_F(LayoutTransferTest, TheCountOfMessagesAdvancesByOneToTheTotalThatIsSent)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void()> start;
+    } cases[] = {
+        {"a write of one stem",
+         [this] {
+             addStem(u"Dialogue"_s, 12);
+             transfer.kwrite(false);
+         }},
+        {"a write on two ports",
+         [this] {
+             addStem(u"Dialogue"_s, 16);
+             addStem(u"Music"_s, 2, u"O/P#2 (I/P)"_s);
+             layout.table().setCell(1, StemTableModel::t_vk1, u"2"_s);
+             layout.setCbop2(true);
+             transfer.kwrite(false);
+         }},
+        {"a write with a row without tracks and a track name missing",
+         [this] {
+             addStem(u"Dx"_s, 4);
+             layout.table().setCell(0, StemTableModel::t_tracks, u"A,B,,D"_s);
+             addStem(u"Empty"_s, 0);
+             layout.table().setCell(1, StemTableModel::t_tracks, u"A"_s);
+             addStem(u"Fx"_s, 9);
+             layout.table().setCell(2, StemTableModel::t_start, u"5"_s);
+             layout.table().setCell(2, StemTableModel::t_vk1, u"2"_s);
+             transfer.kwrite(false);
+         }},
+        {"a read",
+         [this] {
+             addStem(u"Dx"_s, 2);
+             transfer.kread();
+         }},
+        {"a verify",
+         [this] {
+             addStem(u"Dx"_s, 2);
+             ASSERT_TRUE(transfer.kverify());
+         }},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        layout.table().removeAllRows();
+        layout.setCbop2(false);
+        sender.sent.clear();
+        testCase.start();
+        ASSERT_TRUE(transfer.running()) << dialogs.messages.join(u'\n').toStdString();
+        const int total = transfer.messagesTotal();
+        EXPECT_EQ(transfer.messagesSent(), 0);
+        EXPECT_EQ(transfer.msLeft(), qint64(total) * LayoutTransfer::messageMs);
+        QSignalSpy progress(&transfer, &LayoutTransfer::progressChanged);
+        const QList<QByteArray> sent = runAnswered();
+        ASSERT_FALSE(transfer.running());
+        EXPECT_EQ(total, sent.size()) << "planned as sent";
+        ASSERT_EQ(progress.size(), sent.size());
+        for (int index = 0; index < progress.size(); ++index) {
+            const QList<QVariant> &counts = progress.at(index);
+            EXPECT_EQ(counts.at(0).toInt(), index + 1);
+            EXPECT_EQ(counts.at(1).toInt(), total);
+            EXPECT_EQ(counts.at(2).toLongLong(),
+                      qint64(total - index - 1) * LayoutTransfer::messageMs);
+        }
+        EXPECT_EQ(transfer.messagesSent(), total);
+        EXPECT_EQ(transfer.msLeft(), 0);
+    }
+}
+
+TEST_F(LayoutTransferTest, ARestartCountsTheMessagesAfresh)
+{
+    addStem(u"Dx"_s, 2);
+    transfer.kwrite(false);
+    const int total = transfer.messagesTotal();
+    transfer.Timer();
+    sender.answer();
+    transfer.Timer();
+    ASSERT_EQ(transfer.messagesSent(), 2);
+    dialogs.cautionAnswers = {CautionAnswer::Action};
+    clock.advance(LayoutTransfer::transferReplyTicks + 1);
+    QSignalSpy progress(&transfer, &LayoutTransfer::progressChanged);
+    transfer.Timer();
+    ASSERT_EQ(progress.size(), 1);
+    EXPECT_EQ(progress.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(progress.at(0).at(1).toInt(), total);
+    const qsizetype before = sender.sent.size();
+    runAnswered();
+    EXPECT_EQ(sender.sent.size() - before + 1, total);
+    EXPECT_EQ(transfer.messagesSent(), total);
 }
 
 TEST_F(LayoutTransferTest, EachStepWaitsForTheReplyAndOneMessageGoesOutPerTick)

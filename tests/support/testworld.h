@@ -49,7 +49,9 @@ public:
     FixedNetworkInterfaceList networkInterfaces;
     ConfigStore config;
     QTemporaryDir documents;
+    // A locale of its own, whatever the machine's: A4 paper, a comma between CSV cells.
     Application application{config,
                             Platform{dialogs, clock, heartbeat, serialPorts, networkInterfaces,
-                                     loopbackEndpoints(), documents.path()}};
+                                     loopbackEndpoints(), documents.path(),
+                                     QLocale(QLocale::English, QLocale::UnitedKingdom)}};
 };

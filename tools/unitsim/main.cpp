@@ -5,6 +5,7 @@
 #include "tools/unitsim/simulatedunit.h"
 #include "tools/unitsim/simulatorhost.h"
 #include "tools/unitsim/unitsimoptions.h"
+#include "version/buildinfo.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -92,6 +93,10 @@ int main(int argc, char *argv[])
     }
     if (options.help) {
         std::fputs(qPrintable(options.helpText), stdout);
+        return 0;
+    }
+    if (options.version) {
+        printLine(buildinfo::versionLine());
         return 0;
     }
 

@@ -85,6 +85,9 @@ UnitSimOptions UnitSimOptions::parse(const QStringList &arguments)
         "Exit status: 0, or 3 when the computer broke the protocol (the count is printed at "
         "exit); 1 when a port cannot be bound; 2 for a bad command line."_s);
     const QCommandLineOption help({u"h"_s, u"help"_s}, u"Show this help and exit."_s);
+    const QCommandLineOption version({u"v"_s, u"version"_s},
+                                     u"Show the version and the commit it was built from, and "
+                                     "exit."_s);
     // Where no pseudo-terminal can be made, the line is an existing port the user names.
     const QCommandLineOption serial =
         SerialDevice::needsPortName()
@@ -98,6 +101,7 @@ UnitSimOptions UnitSimOptions::parse(const QStringList &arguments)
     parser.addOption(serial);
     parser.addOptions({
         help,
+        version,
         {u"bind"_s,
          u"Local IPv4 address of the unit (127.0.0.2); 0.0.0.0 holds the link port alone."_s,
          u"address"_s},
@@ -138,6 +142,10 @@ UnitSimOptions UnitSimOptions::parse(const QStringList &arguments)
     }
     if (parser.isSet(help)) {
         options.help = true;
+        return options;
+    }
+    if (parser.isSet(version)) {
+        options.version = true;
         return options;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -19,6 +19,7 @@ struct UnitSimOptions
     // The port the serial line takes, where the system makes none (see SerialDevice).
     QString serialPort;
     bool help = false;
+    bool version = false;
     QString helpText;
     // Set when the command line cannot be used: one line saying why.
     QString error;
