@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -235,13 +233,13 @@ TEST_F(WorkspaceTest, ACaptureThatCannotBeSavedSaysWhyAndACancelWritesNothing)
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_TRUE(QDir(documents.path()).isEmpty());
 
-    const QString fifo = QDir(documents.path()).filePath(u"pipe.pcapng"_s);
-    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    dialogs.fileAnswers = {fifo};
+    // A folder of the chosen name: no system lets a file replace it.
+    ASSERT_TRUE(QDir(documents.path()).mkdir(u"taken.pcapng"_s));
+    dialogs.fileAnswers = {QDir(documents.path()).filePath(u"taken.pcapng"_s)};
     EXPECT_FALSE(workspace.saveTrafficCapture());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(
-        dialogs.messages.first().startsWith(u"The capture could not be saved to pipe.pcapng: "_s))
+        dialogs.messages.first().startsWith(u"The capture could not be saved to taken.pcapng: "_s))
         << qPrintable(dialogs.messages.first());
 }
 

@@ -96,11 +96,13 @@ if ((${#tests[@]} > 0)); then
   mkdir "$log/include"
   ln -s "$gtest_include" "$log/include/gtest"
   # The module macros that CMake defines for a target linking Qt turn on QTest's parts
-  # for windows and events; the tool's path stands in for the one CMake passes.
+  # for windows and events; stand-ins take the place of the paths and the version that
+  # CMake passes to some tests.
   forced=(-include tests/support/qtprinters.h)
   flags+=(-isystem "$log/include"
           -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB -DQT_NETWORK_LIB -DQT_TESTLIB_LIB
-          '-DVK_LAYOUT_CLI="vk-layout-cli.exe"')
+          '-DVK_LAYOUT_CLI="vk-layout-cli.exe"' '-DVK_EXPECTED_VERSION="0.0.0"'
+          '-DVK_DISSECTOR="vk-layout.lua"')
   # A test that declares its own QObject includes what moc makes of it, as the build
   # does; moc's output is the same for every system.
   for file in "${files[@]}"; do
