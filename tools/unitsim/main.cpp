@@ -1,6 +1,6 @@
 // vk-unit-sim: a simulated VK unit (or a master/slave pair) for trying and testing
 // vk-layout without the hardware.
-#include "tools/unitsim/consoleinput.h"
+#include "platform/consoleinput.h"
 #include "tools/unitsim/serialline.h"
 #include "tools/unitsim/simulatedunit.h"
 #include "tools/unitsim/simulatorhost.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/unitsim/serialdevice.h"
+#include "platform/serialdevice.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "tools/unitsim/unitsimoptions.h"
 
-#include "tools/unitsim/serialdevice.h"
+#include "platform/serialdevice.h"
 
 #include <QCommandLineParser>
 

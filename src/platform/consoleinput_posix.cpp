@@ -1,4 +1,4 @@
-#include "tools/unitsim/consoleinput.h"
+#include "platform/consoleinput.h"
 
 #include <QSocketNotifier>
 

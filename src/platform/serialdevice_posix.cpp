@@ -1,4 +1,4 @@
-#include "tools/unitsim/serialdevice.h"
+#include "platform/serialdevice.h"
 
 #include <QSocketNotifier>
 
