@@ -67,7 +67,6 @@ int runProgram(int &argc, char **argv, const std::function<void(Application &)> 
     qtApplication.setApplicationVersion(buildinfo::version());
     // The desktop matches the windows to the installed entry and its icon by these.
     qtApplication.setDesktopFileName(QStringLiteral("org.vklayout.VkLayout"));
-    qtApplication.setWindowIcon(QIcon::fromTheme(QStringLiteral("vk-layout")));
     QCommandLineParser arguments;
     arguments.setApplicationDescription(QString::fromLatin1(description));
     arguments.addHelpOption();
@@ -112,6 +111,11 @@ int runProgram(int &argc, char **argv, const std::function<void(Application &)> 
     if (onStarted)
         QObject::connect(&application, &Application::started, &application,
                          [&application, onStarted] { onStarted(application); });
+    // Finding the icon reads the icon theme's whole index, a fifth of the start's work;
+    // the window manager takes the icon as well once the window is on the screen.
+    QObject::connect(&application, &Application::started, &qtApplication, [] {
+        QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vk-layout")));
+    });
 
     application.start();
     dialogs.setParentWindow(&application.main());
